@@ -73,6 +73,20 @@ QStringList Ergebnistexte()
             .arg(QLatin1String(ExponentText(Zinseszins).text)) };
 }
 
+// Marks block 1 with the six numbers of the next draw.
+void SechserFuerNaechsteZiehung(KdeW &w)
+{
+    Zufallsgenerator vorschau = Zufall;
+    ZiehungAus(vorschau);
+    const QList<int> sechs { GezogeneZahl + 1, GezogeneZahl + 7 };
+    for (bool markieren : { false, true }) {
+        for (int zahl = 1; zahl <= ZAHLEN; ++zahl) {
+            if (Kreuz[1][zahl] != markieren && sechs.contains(zahl) == markieren)
+                QTest::mouseClick(&w, Qt::LeftButton, {}, Mitte(1, zahl));
+        }
+    }
+}
+
 } // namespace
 
 class TestTastatur : public QObject
@@ -359,43 +373,51 @@ void TestTastatur::statistikMelden()
 void TestTastatur::laufEnde_data()
 {
     QTest::addColumn<QString>("weg");
+    QTest::addColumn<bool>("gewonnen"); // before the run: Steps with a three and a six
     for (const char *weg :
         { "Start/Stop", "jackpot stop", "Step", "Neuer Spielschein", "Auto-Tip" })
-        QTest::newRow(weg) << QString::fromLatin1(weg);
+        QTest::newRow(weg) << QString::fromLatin1(weg) << false;
+    for (const char *weg : { "Start/Stop", "jackpot stop" })
+        QTest::addRow("%s after wins", weg) << QString::fromLatin1(weg) << true;
 }
 
-// However a run ends, its last texts are in place before the next event.
+// However a run ends, its last texts are in place before the next event; what it won is what it
+// won itself, not what the ticket won before.
 void TestTastatur::laufEnde()
 {
     QFETCH(QString, weg);
+    QFETCH(bool, gewonnen);
     auto z = zugriff();
     z.autoTip()->click();
+    if (gewonnen) {
+        SechserFuerNaechsteZiehung(w());
+        z.step()->click();
+        while (z.gewinne().dreiRichtige == 0)
+            z.step()->click();
+        QCOMPARE(z.gewinne().sechsRichtige, 1);
+    }
+    const Gewinne vorher = z.gewinne();
+    const std::uint64_t beginn = ZiehungNr;
+    Zuhoerer::ansagen.clear();
+    Zuhoerer::umbenannt.clear();
     z.startStop()->click();
-    QVERIFY(Warten([&] { return ZiehungNr >= 2080; }));
+    QVERIFY(Warten([&] { return ZiehungNr >= beginn + 2080; }));
     // A batch whose display waits for the next frame.
     w().timerZiehungen();
     QVERIFY(Start);
     QVERIFY(Angezeigt() != Ergebnistexte());
     // During the run a screen reader hears of no result text: faster than it could follow.
-    QCOMPARE(Zuhoerer::ansagen, QStringList { QStringLiteral("Lauf gestartet bei Ziehung 0.") });
+    QCOMPARE(Zuhoerer::ansagen,
+        QStringList { QStringLiteral("Lauf gestartet bei Ziehung %1.").arg(beginn) });
     for (int n = 1; n <= 5; ++n)
         QVERIFY(!Zuhoerer::umbenannt.contains(zugriff().label(n)));
     Zuhoerer::ansagen.clear();
     if (weg == QLatin1String("Start/Stop")) {
         z.startStop()->click();
     } else if (weg == QLatin1String("jackpot stop")) {
-        // Block 1 becomes the tip of the next draw.
-        Zufallsgenerator vorschau = Zufall;
-        ZiehungAus(vorschau);
-        const QList<int> sechs { GezogeneZahl + 1, GezogeneZahl + 7 };
-        for (bool markieren : { false, true }) {
-            for (int zahl = 1; zahl <= ZAHLEN; ++zahl) {
-                if (Kreuz[1][zahl] != markieren && sechs.contains(zahl) == markieren)
-                    QTest::mouseClick(&w(), Qt::LeftButton, {}, Mitte(1, zahl));
-            }
-        }
+        SechserFuerNaechsteZiehung(w());
         w().timerZiehungen();
-        QVERIFY(z.gewinne().sechsRichtige >= 1);
+        QVERIFY(z.gewinne().sechsRichtige > vorher.sechsRichtige);
     } else if (weg == QLatin1String("Step")) {
         z.step()->click();
     } else if (weg == QLatin1String("Neuer Spielschein")) {
@@ -411,8 +433,8 @@ void TestTastatur::laufEnde()
                              "%4 mal 4 Richtige")
                   .arg(weg == QLatin1String("jackpot stop") ? "6 Richtige! " : "")
                   .arg(ZiehungNr)
-                  .arg(z.gewinne().dreiRichtige)
-                  .arg(z.gewinne().vierRichtige);
+                  .arg(z.gewinne().dreiRichtige - vorher.dreiRichtige)
+                  .arg(z.gewinne().vierRichtige - vorher.vierRichtige);
         QVERIFY2(Zuhoerer::ansagen.size() == 1 && Zuhoerer::ansagen[0].startsWith(ende),
             qPrintable(Zuhoerer::ansagen.join('|')));
         QCOMPARE(Zuhoerer::ansagen[0].endsWith(QStringLiteral(" 1 mal 6 Richtige.")),
