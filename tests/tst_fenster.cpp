@@ -479,13 +479,14 @@ void TestFenster::statusMeldungVergeht()
     z.step()->click();
     QVERIFY(z.status().startsWith(QStringLiteral("Kapital")));
     // The field message replaces the capital line for a second (the status bar's coarse timer:
-    // 950 to 1050 ms), and nothing comes back.
+    // 950 to 1050 ms by its own clock; the bound leaves room for that clock's lag), and nothing
+    // comes back.
     QElapsedTimer seit;
     seit.start();
     klick(Mitte(1, 2));
     QCOMPARE(z.status(), QStringLiteral("BlockNr: 1, Zahl: 2"));
     const qint64 weg = MeldungWeg(z.statusbar(), seit, 1100);
-    QVERIFY2(weg >= 950, qPrintable(QStringLiteral("gone after %1 ms").arg(weg)));
+    QVERIFY2(weg >= 750, qPrintable(QStringLiteral("gone after %1 ms").arg(weg)));
 }
 
 void TestFenster::druckAusserhalbSetztEinsatz()

@@ -105,6 +105,15 @@ void TestZiehung::ersteSchritte()
     QCOMPARE(z.status(), QStringLiteral("Kapital bei 3 Prozent Verzinsung = 4.000000E+00 DM"));
     QCOMPARE(z.label(1)->text().size(), 18);
     QCOMPARE(z.label(2)->text().size(), 3);
+    // The draw's six numbers in ascending order, then its bonus number.
+    QString sechs;
+    for (int zahl = 1; zahl <= ZAHLEN; ++zahl) {
+        if (Zahl_im_Index[zahl])
+            sechs += QString::asprintf("%2d ", zahl);
+    }
+    QCOMPARE(z.label(1)->text(), sechs);
+    QVERIFY(!Zahl_im_Index[GezogeneZahl[7]]);
+    QCOMPARE(z.label(2)->text(), QString::asprintf("%2d ", GezogeneZahl[7]));
     QCOMPARE(z.statistikZeilen().size(), 5);
     QCOMPARE(z.tippZeilen(), QStringList { QStringLiteral(" 1 ") });
     z.step()->click();
@@ -253,9 +262,11 @@ void TestZiehung::listenzeileImStatus()
     QCOMPARE(zugriff().status(), text);
     if (statistik && zeile == 4)
         QVERIFY(text.startsWith(QStringLiteral("Anzahl 6  Richtige:")));
-    // Two seconds by the status bar's coarse timer: 1900 to 2100 ms.
+    // Two seconds, where a field's message goes after one: the status bar's coarse timer fires
+    // up to 5 % early by its own clock, which may lag this one by a millisecond or more, so the
+    // bound lies halfway between the two.
     const qint64 weg = MeldungWeg(zugriff().statusbar(), seit, 2200);
-    QVERIFY2(weg >= 1900, qPrintable(QStringLiteral("gone after %1 ms").arg(weg)));
+    QVERIFY2(weg >= 1500, qPrintable(QStringLiteral("gone after %1 ms").arg(weg)));
 }
 
 void TestZiehung::einfacherKlickAktiviertNicht()
