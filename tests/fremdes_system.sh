@@ -29,7 +29,9 @@ im fremd lotto-simulator --help | grep -q -- '--version' || fehler "--help"
 
 schritt "the window, on this machine's X server"
 anzeige=:$((90 + $$ % 9))
-Xvfb "$anzeige" -ac -screen 0 800x600x24 >/dev/null 2>&1 &
+# Not reset when xdpyinfo, the question whether it is up, leaves it: a reset would end the
+# connection the program may be setting up just then.
+Xvfb "$anzeige" -noreset -ac -screen 0 800x600x24 >/dev/null 2>&1 &
 xserver=$!
 i=0
 until xdpyinfo -display "$anzeige" >/dev/null 2>&1; do

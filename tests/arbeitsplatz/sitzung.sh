@@ -119,6 +119,22 @@ ergebnis() { # key expected
     ( NUR_GESAGT=1 taste "$1" "$2" 120 ) || fehler "Orca said nothing of the result; its record: $(orca_spur)"
 }
 
+# Waits until the window manager names itself on the root window, as it does once it manages the
+# screen; fails at once if it ended, and after two minutes with where it waits.
+verwalter_da() { # pid
+    ende=$(($(date +%s) + 120))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+        laeuft "$1" || fehler "$WM ended: $(cat /tmp/shell.log)"
+        if [ "$(date +%s)" -ge $ende ]; then
+            echo "$WM waits in:" >&2
+            for t in /proc/"$1"/task/*; do echo "  $(cat "$t/comm") $(cat "$t/wchan")" >&2; done
+            gdb -p "$1" -batch -ex 'thread apply all bt' 2>&1 | grep '^#' >&2
+            fehler "$WM: not within 120 s: $(cat /tmp/shell.log)"
+        fi
+        sleep 0.1
+    done
+}
+
 orca_pruefen() {
     mkdir -p /root/.config/speech-dispatcher/modules
     printf 'AudioOutputMethod "alsa"\nAddModule "mitschrift" "sd_generic" "mitschrift.conf"\nDefaultModule mitschrift\n' \
@@ -167,10 +183,17 @@ orca_pruefen() {
     [ "$(gesagt | grep -o "Lauf beendet" | wc -l)" -eq 2 ] || fehler "a run's end not once"
 }
 
+laeuft() { ps -o stat= -p "$1" | grep -qv '^Z'; } # pid: running, not ended
+
 aufraeumen() {
     pkill -x lotto-simulator || true
     pkill -f "orca --replace" || true
     kill $prozesse 2>/dev/null || true
+    # Ended, for ten seconds at most, before a session started anew puts its own X server on the
+    # same display: the old one would still hold it.
+    for pid in $prozesse; do
+        for _ in $(seq 100); do laeuft "$pid" || break; sleep 0.1; done
+    done
 }
 
 innen() { # session, on the session bus
@@ -178,7 +201,10 @@ innen() { # session, on the session bus
     trap aufraeumen EXIT
     if [ "$1" = x11 ]; then
         export DISPLAY=:7 XDG_SESSION_TYPE=x11
-        Xvfb :7 +extension GLX -screen 0 1280x800x24 >/tmp/xvfb.log 2>&1 &
+        # An X server resets when its last client leaves, and ends every connection still being
+        # set up then: without -noreset, the question whether it is up (xdpyinfo, gone at once)
+        # may reset it as the window manager connects, which then cannot open the display.
+        Xvfb :7 -noreset +extension GLX -screen 0 1280x800x24 >/tmp/xvfb.log 2>&1 &
         prozesse=$!
         bis 30 "Xvfb" xdpyinfo
         if [ "$WM" = gnome-shell ]; then
@@ -191,8 +217,7 @@ innen() { # session, on the session bus
         else
             "$WM" >/tmp/shell.log 2>&1 &
             prozesse="$prozesse $!"
-            # A window manager names itself on the root window once it manages the screen.
-            bis 120 "$WM" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+            verwalter_da $!
         fi
         orca_pruefen
     else
