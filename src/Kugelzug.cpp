@@ -6,6 +6,7 @@
 #include "Scheinbedienung.h"
 #include "Spielschein.h"
 #include "Statistikliste.h"
+#include "Tippliste.h"
 #include "Zahlformat.h"
 
 #include <QCheckBox>
@@ -162,7 +163,7 @@ KdeW::KdeW()
     ListBox1 = liste(new Statistikliste(this), 390, 425, 370, 95);
     ListBox1->setItemDelegate(new Statistikzeile(ListBox1, 5));
     ListBox1->setAccessibleName(QStringLiteral("Gewinnstatistik"));
-    ListBox2 = liste(new QListWidget(this), 20, 325, 198, 110);
+    ListBox2 = liste(new Tippliste(this), 20, 325, 198, 110);
     ListBox2->setAccessibleName(QStringLiteral("Tipps des Spielscheins"));
 
     Ch1 = new QCheckBox(QStringLiteral("Stop bei 6-Richtige"), this);

@@ -73,6 +73,8 @@ private Q_SLOTS:
     void texte_data();
     void texte();
     void listen();
+    void alleZeilen_data();
+    void alleZeilen();
     void spielschein();
     void knoepfeWieMausklick();
     void mitteImLauf();
@@ -160,6 +162,62 @@ void TestZugang::listen()
     QCOMPARE(Zugang(z.tipps())->child(0)->text(QAccessible::Name), QStringLiteral(" 7 "));
     QCOMPARE(Zugang(z.statistik())->child(4)->text(QAccessible::Name),
         QStringLiteral("Anzahl 6  Richtige:      0"));
+}
+
+void TestZugang::alleZeilen_data()
+{
+    QTest::addColumn<int>("bloecke");
+    QTest::newRow("ten blocks by Auto-Tip") << 10;
+    QTest::newRow("three blocks by hand") << 3;
+}
+
+// A list tells a screen reader of every line it holds, those scrolled out of sight too: each with
+// its text, as a line of the list, and none of them hidden. The ticket's list also says how many
+// lines it has and which each is, for screen readers that would count only the lines on screen.
+void TestZugang::alleZeilen()
+{
+    QFETCH(int, bloecke);
+    auto z = zugriff();
+    if (bloecke == BLOECKE) {
+        z.autoTip()->click();
+    } else {
+        for (int block = 1; block <= bloecke; ++block)
+            QTest::mouseClick(&w(), Qt::LeftButton, {}, Mitte(block, 2 * block));
+    }
+    z.step()->click();
+    QCOMPARE(z.tipps()->count(), bloecke);
+    const auto unsichtbar = [](QListWidget *liste, int zeile) {
+        return !liste->viewport()->rect().intersects(liste->visualItemRect(liste->item(zeile)));
+    };
+    QCOMPARE(unsichtbar(z.tipps(), bloecke - 1), bloecke == BLOECKE);
+    for (QListWidget *liste : { z.statistik(), z.tipps() }) {
+        QAccessibleInterface *zugang = Zugang(liste);
+        QCOMPARE(zugang->childCount(), liste->count());
+        for (int i = 0; i < liste->count(); ++i) {
+            QAccessibleInterface *zeile = zugang->child(i);
+            QVERIFY2(zeile, qPrintable(QStringLiteral("no line %1").arg(i)));
+            QCOMPARE(zeile->text(QAccessible::Name), liste->item(i)->text());
+            QCOMPARE(zeile->role(), QAccessible::ListItem);
+            QCOMPARE(zugang->indexOfChild(zeile), i);
+            QVERIFY(!zeile->state().invisible);
+            QCOMPARE(bool(zeile->state().offscreen), unsichtbar(liste, i));
+        }
+    }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    const auto angaben = [](QAccessibleInterface *zugang) {
+        QAccessibleAttributesInterface *attribute = zugang->attributesInterface();
+        return attribute ? attribute->attributeValue(QAccessible::Attribute::Custom)
+                               .value<QHash<QString, QString>>()
+                         : QHash<QString, QString> {};
+    };
+    QAccessibleInterface *tipps = Zugang(z.tipps());
+    QCOMPARE(angaben(tipps).value(QStringLiteral("setsize")), QString::number(bloecke));
+    for (int i = 0; i < bloecke; ++i) {
+        const QHash<QString, QString> zeile = angaben(tipps->child(i));
+        QCOMPARE(zeile.value(QStringLiteral("setsize")), QString::number(bloecke));
+        QCOMPARE(zeile.value(QStringLiteral("posinset")), QString::number(i + 1));
+    }
+#endif
 }
 
 void TestZugang::spielschein()
