@@ -108,6 +108,32 @@ zu() { # ziel key [kreuzen]
     done
 }
 
+# The numbers of a block as the ticket's text last named them ("Block 8: 1, 15, 20, 29, 36, 41"),
+# as the block's line in the ticket's list says them: "1 15 20 29 36 41".
+block_zahlen() { # block
+    gesagt | grep -o "Block $1: [0-9, ]*[0-9]" | tail -1 | sed 's/^Block [0-9]*: //; s/,//g'
+}
+
+# From the control before the statistics: both lists say how many lines they hold, whether shown
+# or scrolled out of sight; with TIPPS (the ticket's lines) over 3, Down then walks the ticket's
+# list to its last line, and each line says its block's numbers.
+listen_pruefen() { # tips
+    taste Tab "Gewinnstatistik\.? List with 5 items"
+    taste Tab "Tipps des Spielscheins\.? List with $1 items"
+    HIER=6
+    [ "$1" -gt 3 ] || return 0
+    anfang=$(gesagt | wc -c)
+    seit_anfang() { gesagt | tail -c +$((anfang + 1)); }
+    for _ in $(seq "$1"); do
+        ! seit_anfang | grep -q "$(block_zahlen "$1")" || break
+        taste Down "([0-9]+ ){5}[0-9]+"
+    done
+    for block in $(seq 2 "$1"); do
+        seit_anfang | grep -q "$(block_zahlen "$block")" ||
+            fehler "Orca did not say the line of block $block ($(block_zahlen "$block")): $(seit_anfang)"
+    done
+}
+
 # Where Orca's own record names what it made of our announcements, shown when it said none.
 orca_spur() {
     grep -E "(notification|announcement).*(Ziehung|Lauf)|Not processing|Skipping|Ignoring.*(notification|announcement)|DELUGE|FLOOD" \
@@ -167,6 +193,7 @@ orca_pruefen() {
     schritt=$(gesagt | wc -c)
     ergebnis space "Ziehung 1: ([0-9]+, ){6}Zusatzzahl [0-9]+\. (Kein Gewinn|[0-9]+ mal [3-6].*Richtige)\."
     # A run, and every control, the filled lists and the ticket, while it goes on.
+    zu 4 Tab && listen_pruefen 10
     zu runde Tab && zu 2 Tab && taste space "Lauf gestartet bei Ziehung 1\."
     zu runde shift+Tab
     ergebnis space "Lauf beendet bei Ziehung [0-9]+\. Im Lauf gewonnen: [0-9]+ mal 3 Richtige.*\."
@@ -181,6 +208,23 @@ orca_pruefen() {
         [ "$(gesagt | grep -Eo "$einmal" | wc -l)" -eq 1 ] || fehler "not once: $einmal"
     done
     [ "$(gesagt | grep -o "Lauf beendet" | wc -l)" -eq 2 ] || fehler "a run's end not once"
+    # A new ticket with three blocks marked by hand, the first field of each, and a Step.
+    zu 0 shift+Tab && xdotool key space
+    zu 8 shift+Tab
+    vorher=$(gesagt | wc -c)
+    # shellcheck disable=SC2046
+    xdotool key --delay 20 $(yes Left | head -35) $(yes Up | head -14)
+    bis 120 "Orca on the first field" sh -c "tr '\\n' ' ' < /tmp/gesagt | tr -s ' ' |
+        tail -c +$((vorher + 1)) | grep -q 'Block 1, Zahl 1 '"
+    for block in 2 3; do
+        taste space "([^t]|^) checked"
+        # shellcheck disable=SC2046
+        xdotool key --delay 20 $(yes Right | head -6)
+        taste Right "Block $block, Zahl 1 "
+    done
+    taste space "([^t]|^) checked"
+    zu 1 Tab && ergebnis space "Ziehung 1: "
+    zu 4 Tab && listen_pruefen 3
 }
 
 laeuft() { ps -o stat= -p "$1" | grep -qv '^Z'; } # pid: running, not ended
