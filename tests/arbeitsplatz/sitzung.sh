@@ -209,6 +209,7 @@ orca_pruefen() {
     done
     [ "$(gesagt | grep -o "Lauf beendet" | wc -l)" -eq 2 ] || fehler "a run's end not once"
     # A new ticket with three blocks marked by hand, the first field of each, and a Step.
+    drei=$(gesagt | wc -c)
     zu 0 shift+Tab && xdotool key space
     zu 8 shift+Tab
     vorher=$(gesagt | wc -c)
@@ -225,6 +226,9 @@ orca_pruefen() {
     taste space "([^t]|^) checked"
     zu 1 Tab && ergebnis space "Ziehung 1: "
     zu 4 Tab && listen_pruefen 3
+    echo "== and of a new ticket of three blocks:"
+    gesagt | tail -c +$((drei + 1)) | fold -s -w 100
+    echo
 }
 
 laeuft() { ps -o stat= -p "$1" | grep -qv '^Z'; } # pid: running, not ended
