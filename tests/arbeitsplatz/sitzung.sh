@@ -124,13 +124,16 @@ listen_pruefen() { # tips
     [ "$1" -gt 3 ] || return 0
     anfang=$(gesagt | wc -c)
     seit_anfang() { gesagt | tail -c +$((anfang + 1)); }
+    letzte=$(block_zahlen "$1")
+    [ -n "$letzte" ] || fehler "Orca did not name the ticket's block $1"
     for _ in $(seq "$1"); do
-        ! seit_anfang | grep -q "$(block_zahlen "$1")" || break
+        ! seit_anfang | grep -qw "$letzte" || break
         taste Down "([0-9]+ ){5}[0-9]+"
     done
     for block in $(seq 2 "$1"); do
-        seit_anfang | grep -q "$(block_zahlen "$block")" ||
-            fehler "Orca did not say the line of block $block ($(block_zahlen "$block")): $(seit_anfang)"
+        zahlen=$(block_zahlen "$block")
+        [ -n "$zahlen" ] && seit_anfang | grep -qw "$zahlen" ||
+            fehler "Orca did not say the line of block $block ($zahlen): $(seit_anfang)"
     done
 }
 
