@@ -116,24 +116,17 @@ block_zahlen() { # block
 
 # From the control before the statistics: both lists say how many lines they hold, whether shown
 # or scrolled out of sight; with TIPPS (the ticket's lines) over 3, Down then walks the ticket's
-# list to its last line, and each line says its block's numbers.
+# list from its first line, where the focus goes, to its last, and each line says its block's
+# numbers. A line Orca 48 takes for dead it does not say: that is named, as for the controls.
 listen_pruefen() { # tips
     taste Tab "Gewinnstatistik\.? List with 5 items"
     taste Tab "Tipps des Spielscheins\.? List with $1 items"
     HIER=6
     [ "$1" -gt 3 ] || return 0
-    anfang=$(gesagt | wc -c)
-    seit_anfang() { gesagt | tail -c +$((anfang + 1)); }
-    letzte=$(block_zahlen "$1")
-    [ -n "$letzte" ] || fehler "Orca did not name the ticket's block $1"
-    for _ in $(seq "$1"); do
-        ! seit_anfang | grep -qw "$letzte" || break
-        taste Down "([0-9]+ ){5}[0-9]+"
-    done
     for block in $(seq 2 "$1"); do
         zahlen=$(block_zahlen "$block")
-        [ -n "$zahlen" ] && seit_anfang | grep -qw "$zahlen" ||
-            fehler "Orca did not say the line of block $block ($zahlen): $(seit_anfang)"
+        [ -n "$zahlen" ] || fehler "Orca did not name the ticket's block $block"
+        taste Down "(^| )$zahlen( |\$)"
     done
 }
 
