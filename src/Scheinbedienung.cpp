@@ -3,9 +3,9 @@
 
 #include "Lottomodell.h"
 #include "Spielschein.h"
+#include "Teilzugaenge.h"
 
 #include <QAccessibleWidget>
-#include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
@@ -126,34 +126,17 @@ public:
     {
     }
 
-    ~ScheinZugang() override
-    {
-        for (const QAccessible::Id id : std::as_const(felder))
-            QAccessible::deleteAccessibleInterface(id);
-    }
-
     int childCount() const override { return BLOECKE * ZAHLEN; }
 
     QAccessibleInterface *child(int index) const override
     {
         if (index < 0 || index >= childCount())
             return nullptr;
-        auto gefunden = felder.constFind(index);
-        if (gefunden == felder.constEnd()) {
-            auto *feld = new FeldZugang(ticket(), index / ZAHLEN + 1, index % ZAHLEN + 1);
-            gefunden = felder.insert(index, QAccessible::registerAccessibleInterface(feld));
-        }
-        return QAccessible::accessibleInterface(*gefunden);
+        return felder.Teil(index,
+            [&] { return new FeldZugang(ticket(), index / ZAHLEN + 1, index % ZAHLEN + 1); });
     }
 
-    int indexOfChild(const QAccessibleInterface *kind) const override
-    {
-        for (auto it = felder.constBegin(); it != felder.constEnd(); ++it) {
-            if (QAccessible::accessibleInterface(it.value()) == kind)
-                return it.key();
-        }
-        return -1;
-    }
+    int indexOfChild(const QAccessibleInterface *kind) const override { return felder.Index(kind); }
 
     QAccessibleInterface *childAt(int x, int y) const override
     {
@@ -177,7 +160,7 @@ public:
 private:
     Scheinbedienung *ticket() const { return static_cast<Scheinbedienung *>(widget()); }
 
-    mutable QHash<int, QAccessible::Id> felder;
+    Teilzugaenge felder;
 };
 
 QAccessibleInterface *ZugangFuerSchein(const QString &klasse, QObject *objekt)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "Tippliste.h"
 
+#include "Teilzugaenge.h"
+
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QPointer>
@@ -134,33 +136,19 @@ public:
     {
     }
 
-    ~TipplisteZugang() override
-    {
-        for (const QAccessible::Id id : std::as_const(zeilen))
-            QAccessible::deleteAccessibleInterface(id);
-    }
-
     int childCount() const override { return liste()->count(); }
 
     QAccessibleInterface *child(int index) const override
     {
         if (index < 0 || index >= childCount())
             return nullptr;
-        auto gefunden = zeilen.constFind(index);
-        if (gefunden == zeilen.constEnd()) {
-            auto *zeile = new TippzeileZugang(liste(), index);
-            gefunden = zeilen.insert(index, QAccessible::registerAccessibleInterface(zeile));
-        }
-        return QAccessible::accessibleInterface(*gefunden);
+        return zeilen.Teil(index, [&] { return new TippzeileZugang(liste(), index); });
     }
 
     int indexOfChild(const QAccessibleInterface *kind) const override
     {
-        for (auto it = zeilen.constBegin(); it != zeilen.constEnd(); ++it) {
-            if (QAccessible::accessibleInterface(it.value()) == kind)
-                return it.key() < childCount() ? it.key() : -1;
-        }
-        return -1;
+        const int index = zeilen.Index(kind);
+        return index < childCount() ? index : -1;
     }
 
     QAccessibleInterface *childAt(int x, int y) const override
@@ -202,7 +190,7 @@ private:
         return static_cast<QListWidget *>(widget());
     }
 
-    mutable QHash<int, QAccessible::Id> zeilen;
+    Teilzugaenge zeilen;
 };
 
 QAccessibleInterface *ZugangFuerTippliste(const QString &klasse, QObject *objekt)
