@@ -1,6 +1,6 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Sets up everything on Debian 12 or 13 (as root) and then:
+# Sets up everything on Debian 12, 13 or testing (as root) and then:
 #   ./build.sh run    builds and starts the simulator (headless: on Xvfb, saving a screenshot)
 #   ./build.sh test   builds and runs all tests, normally and under ASan/UBSan
 #   ./build.sh bench  builds and runs the benchmarks

@@ -121,7 +121,7 @@ bool Statistikzeile::Schlicht(const QStyleOptionViewItem &opt) const
     if (stil->name() != QLatin1String("fusion"))
         return false;
     constexpr QStyle::State besonders = QStyle::State_Selected | QStyle::State_HasFocus
-        | QStyle::State_MouseOver | QStyle::State_Editing;
+        | QStyle::State_MouseOver;
     return !(opt.state & besonders) && opt.features == QStyleOptionViewItem::HasDisplay
         && opt.direction == Qt::LeftToRight
         && opt.displayAlignment == (Qt::AlignLeft | Qt::AlignVCenter)

@@ -72,14 +72,17 @@ build() { # build-dir target [cmake options...]
     CCACHE_BASEDIR=$(pwd) CCACHE_NOHASHDIR=1 cmake --build "$dir" -j "$jobs" --target "$target"
 }
 
+# The builds the suites run: a warning of any release's compiler, for any processor, fails them.
+PRUEFBAU="all -DCMAKE_COMPILE_WARNING_AS_ERROR=ON"
+
 suite() { # build-dir
     (cd "$1" && ctest --output-on-failure -j "$jobs")
 }
 
 unit_tests() {
-    build build all
+    build build $PRUEFBAU
     suite build
-    build build-asan all -DLOTTO_SANITIZE=ON -DLOTTO_BENCHMARK=OFF
+    build build-asan $PRUEFBAU -DLOTTO_SANITIZE=ON -DLOTTO_BENCHMARK=OFF
     suite build-asan
 }
 
@@ -104,8 +107,8 @@ unter_last() { # build-dir runs
 }
 
 last_amd64() { # runs
-    build build all
-    build build-asan all -DLOTTO_SANITIZE=ON
+    build build $PRUEFBAU
+    build build-asan $PRUEFBAU -DLOTTO_SANITIZE=ON
     unter_last build "$1"
     unter_last build-asan "$1"
 }
@@ -121,7 +124,7 @@ kreuztest() { # architecture triplet emulator [runs]
                     qt6-svg-plugins:$1 | libqt6svg6:$1 (<< 6.7.2-5~)"
     command -v "$3" >/dev/null || install_debian qemu-user-static
     dir=build-$1
-    build "$dir" all -DCMAKE_TOOLCHAIN_FILE=cmake/debian-cross.cmake -DTRIPEL="$2" \
+    build "$dir" $PRUEFBAU -DCMAKE_TOOLCHAIN_FILE=cmake/debian-cross.cmake -DTRIPEL="$2" \
         -DEMULATOR="$3" -DMULTIARCH="$(dpkg-architecture -a"$1" -qDEB_HOST_MULTIARCH)" \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DLOTTO_BENCHMARK=OFF
     if [ -n "${4:-}" ]; then
