@@ -65,13 +65,14 @@ fuer_tot_genommen() { # zeile
         END { exit !gefunden }'
 }
 
-# Presses a key, and waits until Orca says what is expected after it (an extended regex), for
-# SEKUNDEN (300) at most; or, when moving over the controls (not with NUR_GESAGT), until Orca's
-# record shows that it took the object the key went to for dead.
-taste() { # key expected [seconds]
+# Presses a key (or several, 20 ms apart), and waits until Orca says what is expected after it (an
+# extended regex), for SEKUNDEN (300) at most; or, when moving over the controls (not with
+# NUR_GESAGT), until Orca's record shows that it took the object the key went to for dead.
+taste() { # key(s) expected [seconds]
     vorher=$(gesagt | wc -c)
     zeile=$(($(wc -l < /tmp/orca-debug.out) + 1))
-    xdotool key "$1"
+    # shellcheck disable=SC2086
+    xdotool key --delay 20 $1
     neu() { gesagt | tail -c +$((vorher + 1)); }
     ende=$(($(date +%s) + ${3:-300}))
     until neu | grep -Eq "$2"; do
@@ -208,11 +209,9 @@ orca_pruefen() {
     drei=$(gesagt | wc -c)
     zu 0 shift+Tab && xdotool key space
     zu 8 shift+Tab
-    vorher=$(gesagt | wc -c)
-    # shellcheck disable=SC2046
-    xdotool key --delay 20 $(yes Left | head -35) $(yes Up | head -14)
-    bis 120 "Orca on the first field" sh -c "tr '\\n' ' ' < /tmp/gesagt | tr -s ' ' |
-        tail -c +$((vorher + 1)) | grep -q 'Block 1, Zahl 1 '"
+    # To the ticket's first field, whichever it was on: Orca must name it, nothing taken for dead.
+    ecke="$(yes Left | head -35 | tr '\n' ' ')$(yes Up | head -14 | tr '\n' ' ')"
+    ( NUR_GESAGT=1 taste "$ecke" "Block 1, Zahl 1 " 120 )
     for block in 2 3; do
         taste space "([^t]|^) checked"
         # shellcheck disable=SC2046
