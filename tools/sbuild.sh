@@ -50,8 +50,10 @@ if [ -z "$(find "$tarball" -mtime -7 2>/dev/null)" ]; then
     mv "$tarball.teil" "$tarball"
 fi
 
-# The source package's files beside it, for the user to read.
+# The source package's files beside it, and sbuild's configuration, for the user to read: the
+# tree may lie in a folder it cannot enter, as a clone in a home of mode 0700 does.
 chown "$nutzer": "$ARBEIT"
+cp "$hier/sbuild.conf" "$ARBEIT/"
 for datei in "$dsc" $(awk '/^Files:/ { f = 1; next } /^[^ ]/ { f = 0 } f { print $3 }' "$dsc"); do
     cp "$(dirname "$dsc")/$(basename "$datei")" "$ARBEIT/"
 done
@@ -69,7 +71,7 @@ fi
 verteilung=$(sed -n 's/^Distribution: //p' "${dsc%.dsc}_source.changes" 2>/dev/null)
 anfang=$(date +%s)
 # shellcheck disable=SC2086
-(cd "$ARBEIT" && als env SBUILD_CONFIG="$hier/sbuild.conf" \
+(cd "$ARBEIT" && als env SBUILD_CONFIG="$ARBEIT/sbuild.conf" \
     ${profile:+DEB_BUILD_OPTIONS=nocheck} sbuild --dist="${verteilung:-$release}" \
     --chroot="$release-$eigene" $wie ${profile:+--profiles=$profile} $lintian \
     --jobs="$(nproc)" --build-dir="$ARBEIT/aus" "$ARBEIT/$(basename "$dsc")" >"$ARBEIT/sbuild.out" 2>&1) || {
