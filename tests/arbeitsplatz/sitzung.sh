@@ -65,14 +65,53 @@ fuer_tot_genommen() { # zeile
         END { exit !gefunden }'
 }
 
-# Presses a key (or several, 20 ms apart), and waits until Orca says what is expected after it (an
-# extended regex), for SEKUNDEN (300) at most; or, when moving over the controls (not with
-# NUR_GESAGT), until Orca's record shows that it took the object the key went to for dead.
-taste() { # key(s) expected [seconds]
+# The ticket's field in column SPALTE and row REIHE of its fields (five blocks of seven across, two
+# down, from 0), as Orca names it.
+feld() { # spalte reihe
+    # shellcheck disable=SC2017 # whole blocks and rows: the division comes first
+    echo "Block $(($2 / 7 * 5 + $1 / 7 + 1)), Zahl $(($2 % 7 * 7 + $1 % 7 + 1))"
+}
+
+# From the field Orca named last (or the one the last call went to) to the one in column SPALTE and
+# row REIHE, a key at a time, each field named before the next key. A burst of keys would have
+# Orca cut itself short field by field, and speech-dispatcher's generic module, which writes down
+# what Orca says, drops a text that comes while it still writes the one before: under load, the
+# last field's name, which Orca did say.
+nach() { # spalte reihe
+    if [ -z "${feldspalte:-}" ]; then
+        da=$(gesagt | grep -Eo 'Block [0-9]+, Zahl [0-9]+' | tail -1)
+        b=$(echo "$da" | sed 's/Block \([0-9]*\),.*/\1/') z=${da##* }
+        # shellcheck disable=SC2017
+        feldspalte=$(((b - 1) % 5 * 7 + (z - 1) % 7)) feldreihe=$(((b - 1) / 5 * 7 + (z - 1) / 7))
+    fi
+    while [ "$feldspalte" -gt "$1" ]; do
+        feldspalte=$((feldspalte - 1)) && taste Left "$(feld "$feldspalte" "$feldreihe") "
+    done
+    while [ "$feldspalte" -lt "$1" ]; do
+        feldspalte=$((feldspalte + 1)) && taste Right "$(feld "$feldspalte" "$feldreihe") "
+    done
+    while [ "$feldreihe" -gt "$2" ]; do
+        feldreihe=$((feldreihe - 1)) && taste Up "$(feld "$feldspalte" "$feldreihe") "
+    done
+    while [ "$feldreihe" -lt "$2" ]; do
+        feldreihe=$((feldreihe + 1)) && taste Down "$(feld "$feldspalte" "$feldreihe") "
+    done
+}
+
+# What Orca's record says since line ZEILE of our program's focus, and of events it dropped or left
+# unprocessed.
+fokus_spur() { # zeile
+    tail -n +"$1" /tmp/orca-debug.out | grep -E "focused.*$PROGRAMM|SPEECH OUTPUT|[Ll]ocus of focus|DELUGE|FLOOD|prun|Not processing|Ignoring|defunct|dead" |
+        cut -c 1-200 | tail -60
+}
+
+# Presses a key, and waits until Orca says what is expected after it (an extended regex), for
+# SEKUNDEN (300) at most; or, when moving over the controls (not with NUR_GESAGT), until Orca's
+# record shows that it took the object the key went to for dead.
+taste() { # key expected [seconds]
     vorher=$(gesagt | wc -c)
     zeile=$(($(wc -l < /tmp/orca-debug.out) + 1))
-    # shellcheck disable=SC2086
-    xdotool key --delay 20 $1
+    xdotool key "$1"
     neu() { gesagt | tail -c +$((vorher + 1)); }
     ende=$(($(date +%s) + ${3:-300}))
     until neu | grep -Eq "$2"; do
@@ -80,7 +119,9 @@ taste() { # key(s) expected [seconds]
             echo "after $1 Orca took an object of ours for dead, one it had not met: $2" >&2
             return
         fi
-        [ "$(date +%s)" -lt $ende ] || fehler "after $1 Orca did not say /$2/ but: $(neu)"
+        [ "$(date +%s)" -lt $ende ] ||
+            fehler "after $1 Orca did not say /$2/ but: $(neu)
+its record of the focus since: $(fokus_spur $zeile)"
         sleep 0.1
     done
 }
@@ -209,14 +250,10 @@ orca_pruefen() {
     drei=$(gesagt | wc -c)
     zu 0 shift+Tab && xdotool key space
     zu 8 shift+Tab
-    # To the ticket's first field, whichever it was on: Orca must name it, nothing taken for dead.
-    ecke="$(yes Left | head -35 | tr '\n' ' ')$(yes Up | head -14 | tr '\n' ' ')"
-    ( NUR_GESAGT=1 taste "$ecke" "Block 1, Zahl 1 " 120 )
-    for block in 2 3; do
+    nach 0 0
+    for spalte in 7 14; do # the first field of blocks 2 and 3
         taste space "([^t]|^) checked"
-        # shellcheck disable=SC2046
-        xdotool key --delay 20 $(yes Right | head -6)
-        taste Right "Block $block, Zahl 1 "
+        nach $spalte 0
     done
     taste space "([^t]|^) checked"
     zu 1 Tab && ergebnis space "Ziehung 1: "
