@@ -7,7 +7,8 @@
 #                                          for each release of tools/ziele: its changelog's newest
 #                                          entry names the release, and its build dependencies
 #                                          name first what that release's archive has, as
-#                                          Debian's build daemons take the first alternative only
+#                                          Debian's build daemons take the first alternative
+#                                          only; its Standards-Version is what its lintian knows
 #   lotto-simulator_VERSION-REVISION.dsc   the same of the commit's debian/ as it stands
 # Each is unpacked again by dpkg-source -x and must give the tree it was made of. Unsigned; to
 # sign for an upload, debsign -k KEY OUT/*_source.changes. Needs git, dpkg-dev and xz-utils:
@@ -25,6 +26,11 @@ mkdir -p "$aus"
 # other alternative alone.
 FEHLT='
 bookworm qt6-svg-plugins
+'
+# The Standards-Version a release's lintian knows as the current one, where it is newer than the
+# tree's: its source states that, as a backport does. The tree's own is one every release knows.
+STANDARDS='
+trixie 4.7.2
 '
 
 git show "$commit:debian/changelog" > "$arbeit/changelog"
@@ -68,6 +74,8 @@ quellpaket() { # [codename number]
             sed -i -E "/^Build-Depends:/,/^[^ ]/ s/(^|[ ,:])$paket( \([^)]*\))?( <[^>]*>)? \| /\1/" \
                 "$baum/debian/control"
         done
+        stand=$(echo "$STANDARDS" | awk -v r="$1" '$1 == r { print $2 }')
+        [ -z "$stand" ] || sed -i "s/^Standards-Version: .*/Standards-Version: $stand/" "$baum/debian/control"
         name=$name~deb${2}u1
     fi
     cp -a "$baum" "$ordner/gemacht"

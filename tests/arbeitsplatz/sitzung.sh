@@ -217,8 +217,14 @@ orca_pruefen() {
     # the window's application as the active one, and follows its focus. Now and then a headless Orca
     # does so only late, or never: it echoes the keys and nothing else. The session is then
     # started anew.
+    # While Orca still takes the window itself for the focus, it takes over, silently, the control
+    # that has the focus when it echoes the next key. Were that key the first Tab, and the program
+    # quicker with it than Orca, Orca would take Step over before its focus event, and then not
+    # name Step for it ("Setting locus of focus to existing locus of focus"). A Shift, which moves
+    # nothing, has Orca take over the control the window opens with first.
     ( bis 60 "Orca on the window" grep -q "Setting active script.*$PROGRAMM" /tmp/orca-debug.out &&
-        taste Tab Step 60 ) || { echo "Orca follows no focus in the window" >&2; exit 75; }
+        taste shift "shift" 60 && taste Tab Step 60 ) ||
+        { echo "Orca follows no focus in the window" >&2; exit 75; }
     taste shift+Tab "Neuer Spielschein"
     HIER=0
     # Every control both ways, a field of the ticket pressed and again, the stop at a six off;
@@ -352,6 +358,6 @@ for versuch in 1 2 3; do
     status=0
     dbus-run-session -- sh "$0" innen "$1" || status=$?
     [ $status -eq 75 ] || exit $status
-    echo "XWayland did not start, or Orca followed no focus: $WM once more" >&2
+    [ $versuch -eq 3 ] || echo "XWayland did not start, or Orca followed no focus: $WM once more" >&2
 done
-exit 1
+fehler "XWayland did not start, or Orca followed no focus, in three sessions of $WM"
