@@ -46,7 +46,8 @@ if [ -z "$(find "$tarball" -mtime -7 2>/dev/null)" ]; then
     # With apt-utils: a cross build's resolver is the release's apt solver, which sbuild would
     # otherwise copy from this machine, built for this machine's libapt-pkg.
     (cd "$heim" && apt_versuchen als mmdebstrap --quiet --mode=unshare --format=tar --variant=buildd \
-        --include=apt-utils --aptopt='Acquire::Retries "3"' "$release" "$tarball.teil" "deb $WURZEL_SPIEGEL $release main")
+        --include=apt-utils --aptopt='Acquire::Retries "3"' "$release" "$tarball.teil" \
+        "$(wurzel_quelle "$release" "$WURZEL_SPIEGEL")")
     mv "$tarball.teil" "$tarball"
 fi
 
@@ -93,8 +94,8 @@ echo "== $(basename "$dsc") for $release $arch: built by sbuild $(sbuild --versi
 mkdir -p "$aus"
 cp "$ARBEIT"/aus/*.deb "$ARBEIT"/aus/*.changes "$ARBEIT"/aus/*.buildinfo "$aus/"
 cp -L "$log" "$aus/"
-# CMake 3.31 (Debian 13) writes into the log how AUTOMOC asks the compiler for its predefined
+# CMake 3.31 (Debian 13) and 4 write into the log how AUTOMOC asks the compiler for its predefined
 # macros: a preprocessor run of CMake's own file (-dM -E), which builds nothing.
-blhc --debian --line-numbers --ignore-line '.* -dM -E -c .*/CMakeCXXCompilerABI\.cpp .*' \
+blhc --debian --line-numbers --ignore-line '.* -dM -E (-c )?.*/CMakeCXXCompilerABI\.cpp .*' \
     "$aus/$(basename "$log")" || { echo "blhc: $(basename "$log")" >&2; exit 1; }
 echo "== blhc $(blhc --version | awk 'NR == 1 { print $2 }') has nothing to say of its log"

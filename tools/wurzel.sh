@@ -23,7 +23,8 @@
 #   restlos_entfernen NAME PACKAGE purges PACKAGE in it; fails naming each of its files left
 #   wurzeln_weg                    unmounts and removes everything under $ARBEIT
 #
-# Each release and variant is made by debootstrap once a week from this machine's own Debian mirror
+# Each release and variant is made by debootstrap (mmdebstrap for another processor, or a release
+# newer than this machine's debootstrap knows) once a week from this machine's own Debian mirror
 # and kept as a tarball, unpacked once beside it: a root is that folder, read-only, with what its
 # work changes laid over it (overlayfs). The packages a root downloads are kept for the next root of
 # its release.
@@ -35,6 +36,18 @@ WURZEL_QUELLEN=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Origin:
     'Created-By: Packages' | sort -u)
 WURZEL_EIGENE=$(. /etc/os-release && echo "$VERSION_CODENAME")
 WURZEL_SPIEGEL=$(echo "$WURZEL_QUELLEN" | awk -v r="$WURZEL_EIGENE" '$2 == r { print $1; exit }')
+
+# Testing's and unstable's Release files are valid for a week (Valid-Until), a released suite's
+# without end. A mirror that is a snapshot, or one a week behind, still serves them long expired,
+# and apt refuses them: for these suites of Debian's mirror alone apt is told not to look (the
+# project's own repository stays checked).
+WURZEL_KURZLEBIG="forky sid"
+wurzel_quelle() { # release uri [suite]: a source line of Debian's
+    case " $WURZEL_KURZLEBIG " in
+    *" $1 "*) echo "deb [check-valid-until=no] $2 ${3:-$1} main" ;;
+    *) echo "deb $2 ${3:-$1} main" ;;
+    esac
+}
 
 # The desktop a new user of the release meets: GNOME Shell, on X11 (here on Xvfb) and on Wayland
 # (with XWayland), and its screen reader Orca with speech-dispatcher; the window managers of Xfce,
@@ -57,39 +70,44 @@ wurzel_merken() { # name release variant+name
     tar -C "$ARBEIT/$1" --exclude=./src -cf "$tarball.teil" . && mv "$tarball.teil" "$tarball"
 }
 
+# What qemu calls a processor (qemu-CPU, qemu-CPU-static).
+qemu_cpu() { # architecture
+    dpkg-architecture -a"$1" -qDEB_HOST_GNU_CPU 2>/dev/null | sed 's/^i[3-6]86$/i386/; s/^powerpc64le$/ppc64le/'
+}
+
 # The kernel runs a processor's programs through qemu, also in a root: qemu is opened when it is
 # registered ("F"), so the root need not hold it.
 emulator_anmelden() { # architecture
-    qemu=$(dpkg-architecture -a"$1" -qDEB_HOST_GNU_CPU 2>/dev/null | sed 's/^i[3-6]86$/i386/; s/^powerpc64le$/ppc64le/')
+    qemu=$(qemu_cpu "$1")
     [ -e /proc/sys/fs/binfmt_misc/register ] ||
         mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
     [ -e "/proc/sys/fs/binfmt_misc/qemu-$qemu" ] ||
         cat "/usr/lib/binfmt.d/qemu-$qemu.conf" > /proc/sys/fs/binfmt_misc/register
 }
 
-# Makes the tarball of a root: by mmdebstrap for another processor, by debootstrap for this one; the
-# desktop from a minbase root.
+# Makes the tarball of a root: by debootstrap for this processor, by mmdebstrap for another (or a
+# release this machine's debootstrap has no script for); the desktop from a minbase root.
 wurzel_machen() { # release variant architecture
     eigene=$(dpkg --print-architecture)
-    if [ "$3" != "$eigene" ]; then
+    if [ "$2" = desktop ]; then
+        wurzel neu "$1" minbase
+        echo "== $1 with GNOME Shell and Orca"
+        im_apt neu update -qq
+        # shellcheck disable=SC2086
+        im_apt neu install -y -qq --no-install-recommends $WURZEL_DESKTOP >/dev/null
+        im_apt neu install -y -qq --download-only qt6-wayland >/dev/null
+        aushaengen neu
+        echo "$WURZEL_DESKTOP" > "$(wurzel_tar "$1" "$2" "$3").pakete"
+    elif [ "$3" != "$eigene" ] || [ ! -e "/usr/share/debootstrap/scripts/$1" ]; then
         echo "== mmdebstrap --variant=$2 --arch=$3 $1 from $WURZEL_SPIEGEL"
         apt_versuchen mmdebstrap --quiet --format=tar --variant="$2" --arch="$3" \
             --aptopt='Acquire::Retries "3"' --skip=cleanup/apt/lists "$1" \
-            "$(wurzel_tar "$1" "$2" "$3").teil" "deb $WURZEL_SPIEGEL $1 main"
+            "$(wurzel_tar "$1" "$2" "$3").teil" "$(wurzel_quelle "$1" "$WURZEL_SPIEGEL")"
     else
-        if [ "$2" = desktop ]; then
-            wurzel neu "$1" minbase
-            echo "== $1 with GNOME Shell and Orca"
-            im_apt neu update -qq
-            # shellcheck disable=SC2086
-            im_apt neu install -y -qq --no-install-recommends $WURZEL_DESKTOP >/dev/null
-            im_apt neu install -y -qq --download-only qt6-wayland >/dev/null
-            aushaengen neu
-            echo "$WURZEL_DESKTOP" > "$(wurzel_tar "$1" "$2" "$3").pakete"
-        else
-            echo "== debootstrap --variant=$2 $1 from $WURZEL_SPIEGEL"
-            apt_versuchen debootstrap --variant="$2" "$1" "$ARBEIT/neu" "$WURZEL_SPIEGEL" >/dev/null
-        fi
+        echo "== debootstrap --variant=$2 $1 from $WURZEL_SPIEGEL"
+        apt_versuchen debootstrap --variant="$2" "$1" "$ARBEIT/neu" "$WURZEL_SPIEGEL" >/dev/null
+    fi
+    if [ -d "$ARBEIT/neu" ]; then
         tar -C "$ARBEIT/neu" -cf "$(wurzel_tar "$1" "$2" "$3").teil" .
         abbauen neu
         rm -rf "$ARBEIT/neu" "$ARBEIT/.neu"
@@ -144,14 +162,21 @@ wurzel() { # name release variant [haupt] [architecture]
     mkdir "$w" "$ARBEIT/.$1" "$ARBEIT/.$1/oben" "$ARBEIT/.$1/arbeit"
     mount -t overlay overlay \
         -o "lowerdir=$unten,upperdir=$ARBEIT/.$1/oben,workdir=$ARBEIT/.$1/arbeit" "$w"
-    echo "$WURZEL_QUELLEN" | awk -v alt="$WURZEL_EIGENE" -v neu="$2" -v nur="${4:-}" \
-        '(nur == "" || $2 == alt) { sub("^" alt, neu, $2); print "deb " $1 " " $2 " main" }' \
-        > "$w/etc/apt/sources.list"
+    wurzel_quellen "$1" "$2" "${4:-}"
     cp /etc/resolv.conf "$w/etc/"
     echo 'Acquire::Retries "3";' > "$w/etc/apt/apt.conf.d/80wiederholen"
     printf '#!/bin/sh\nexit 101\n' > "$w/usr/sbin/policy-rc.d" # no services started
     chmod +x "$w/usr/sbin/policy-rc.d"
     einhaengen "$1" "$2" "$3"
+}
+
+# A root's Debian sources: this machine's (or its main suite's alone), named by the release's
+# codename. A system upgraded to the next release gets them anew.
+wurzel_quellen() { # name release [haupt]
+    echo "$WURZEL_QUELLEN" | awk -v alt="$WURZEL_EIGENE" -v nur="${3:-}" \
+        '(nur == "" || $2 == alt) { print $1, $2 }' | while read -r uri suite; do
+        wurzel_quelle "$2" "$uri" "$(echo "$suite" | sed "s/^$WURZEL_EIGENE/$2/")"
+    done > "$ARBEIT/$1/etc/apt/sources.list"
 }
 
 # What a root's programs need of the machine, and the release's package cache.
@@ -175,12 +200,15 @@ zwischenspeicher() { # name cache
 
 # In a PID namespace of its own, with a /proc of it: what runs in the root sees, and can signal,
 # only what was started in it by the same command (a "pkill gnome-shell" there never reaches a
-# desktop that this machine's user has open). What is left running ends with the command.
+# desktop that this machine's user has open). What is left running ends with the command. The
+# namespace's first process, its init, is a shell that waits for the command: a program that is
+# process 1 ignores every signal it has no handler for (coreutils 9.10's timeout then ends with
+# 125, not 124).
 im() { # name command...
     w="$ARBEIT/$1"
     shift
     unshare --pid --fork --kill-child --mount-proc="$w/proc" chroot "$w" \
-        env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LC_ALL=C.UTF-8 HOME=/root \
+        /bin/sh -c '"$@"; exit $?' im env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LC_ALL=C.UTF-8 HOME=/root \
         DEBIAN_FRONTEND=noninteractive "$@"
 }
 
