@@ -5,9 +5,10 @@
 #   ./build.sh test   builds and runs all tests, normally and under ASan/UBSan
 #   ./build.sh bench  builds and runs the benchmarks
 #   ./build.sh PROCESSOR [RELEASE]
-#                     builds for a processor (amd64, arm64, armel, armhf, i386, ppc64el, riscv64,
-#                     s390x) and runs all tests there: amd64's natively, the others' through qemu;
-#                     of the newest release for it, or of RELEASE (bookworm, trixie)
+#                     builds for a processor (amd64, arm64, armel, armhf, i386, loong64, ppc64el,
+#                     riscv64, s390x) and runs all tests there: amd64's natively, the others'
+#                     through qemu; of the newest release for it, or of RELEASE (bookworm, trixie,
+#                     forky)
 #   ./build.sh load [PROCESSOR [RELEASE]] [RUNS]
 #                     runs the tests of amd64 (normally and under ASan/UBSan) or of another
 #                     processor RUNS times in a row with the machine oversubscribed
@@ -54,20 +55,19 @@ suite_von() { # codename architecture [runs]
     if [ "$3" = amd64 ] && [ "$1" = "$EIGENE" ]; then
         if [ -n "$runden" ]; then last_amd64 "$runden"; else unit_tests; fi
     elif [ "$3" = amd64 ]; then
-        in_wurzel "$1" amd64 - amd64 $runden
+        in_wurzel "$1" amd64 amd64 $runden
     else
-        in_wurzel "$1" "$3" "$5" "$3" "$4" "$5" $runden
+        in_wurzel "$1" "$3" "$3" "$4" "$5" $runden
     fi
 }
 
 # tools/suite.sh run in a root of the release's main suite, on the files of this working tree; its
 # compiler's cache is the release's and processor's, kept beside the roots. The root, with what the
 # suite installed, is kept for its next run within the week.
-in_wurzel() { # release architecture emulator suite-arguments...
+in_wurzel() { # release architecture suite-arguments...
     release=$1
     vorbereitet=buildd+$2
-    emulator=$3
-    shift 3
+    shift 2
     echo "== $release root: tools/suite.sh $*"
     install_debian debootstrap
     ARBEIT=$(mktemp -d /var/tmp/wurzel.XXXXXX)
@@ -77,11 +77,6 @@ in_wurzel() { # release architecture emulator suite-arguments...
         wurzel w "$release" "$vorbereitet" haupt
         mkdir "$ARBEIT/w/src"
         git ls-files | tar -c -T - | tar -x -C "$ARBEIT/w/src"
-        # The emulator is this machine's: a static program, and the same one for every release.
-        if [ "$emulator" != - ]; then
-            command -v "$emulator" >/dev/null || install_debian qemu-user-static
-            cp "$(command -v "$emulator")" "$ARBEIT/w/usr/local/bin/"
-        fi
         zwischenspeicher w "$release-$vorbereitet"
         im w env LOTTO_IN_WURZEL=1 CCACHE_DIR=/var/cache/ccache \
             ${LOTTO_LASTEN:+LOTTO_LASTEN=$LOTTO_LASTEN} sh -c "cd /src && tools/suite.sh $*"

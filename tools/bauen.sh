@@ -5,6 +5,7 @@
 # top of the tree by build.sh, tools/suite.sh and tools/pakete.sh; run as root.
 #
 #   ziel ARCHITECTURE [CODENAME] [FLAG]   a processor's line of the table (see there)
+#   paketreleases                         the releases it packages for, "codename number" each
 #   install_debian DEPENDENCIES           what a comma-separated list of dependencies asks for
 #   install_packages                      what building and testing the program needs
 #   build DIR TARGET [CMAKE OPTIONS...]   a CMake build
@@ -16,6 +17,10 @@ ZIELE=$(grep -v '^#' tools/ziele)
 EIGENE=$(. /etc/os-release && echo "$VERSION_CODENAME")
 hat() { # flags flag
     case ",$1," in *",$2,"*) true ;; *) false ;; esac
+}
+# The releases a package is made for (a line with "paket"): codename and number, oldest first.
+paketreleases() {
+    echo "$ZIELE" | awk 'NF && index("," $6 ",", ",paket,") { print $1, $2 }' | sort -u -k2,2n
 }
 # A processor's line of a release, or its newest line with a flag.
 ziel() { # architecture [codename] [flag]
@@ -114,12 +119,17 @@ last_amd64() { # runs
 }
 
 # The program cross-built with the release's cross compiler and the processor's own Qt; the tests
-# run in its emulator, RUNS times with the machine oversubscribed if asked. Without debug
+# run in the release's own emulator (an older qemu may not know the instructions a newer release
+# builds with: Debian 12's qemu 7.2 stops at the first vector instruction of forky's loong64), RUNS times with the machine oversubscribed if asked. Without debug
 # information, a quarter of the compile time: these runs are read by their results. The processor
 # is added to dpkg in a root only: this machine's apt never fetches an index of it.
 kreuztest() { # architecture triplet emulator [runs]
     [ -n "${LOTTO_IN_WURZEL:-}" ] || { echo "not adding $1 to this machine's dpkg" >&2; exit 1; }
     dpkg --print-foreign-architectures | grep -qx "$1" || dpkg --add-architecture "$1"
+    # A library's changelog may differ between processors at the same version (testing has them
+    # for loong64, built apart): dpkg refuses such a shared file of a Multi-Arch package, so this
+    # root keeps none.
+    echo 'path-exclude=/usr/share/doc/*/changelog.Debian.gz' > /etc/dpkg/dpkg.cfg.d/ohne-changelog
     install_debian "dpkg-dev, g++-$2, qt6-base-dev:$1, qt6-base-private-dev:$1,
                     qt6-svg-plugins:$1 | libqt6svg6:$1 (<< 6.7.2-5~)"
     command -v "$3" >/dev/null || install_debian qemu-user-static
