@@ -11,7 +11,8 @@ cd "$(dirname "$0")/.."
 arbeit=$(mktemp -d)
 trap 'rm -rf "$arbeit"' EXIT
 fehler() { echo "FAIL: $*" >&2; exit 1; }
-RELEASES=$(grep -v '^#' tools/ziele | awk 'NF { print $1, $2 }' | sort -u)
+. tools/bauen.sh
+RELEASES=$(paketreleases)
 
 # The packages of a version, laid out as tools/pakete.sh lays them out.
 pakete() { # folder debian-revision

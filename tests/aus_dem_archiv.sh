@@ -6,10 +6,10 @@
 # lines add the repository and install the program, without recommended packages; it answers
 # --version with the repository's version, and apt source fetches and unpacks its source. Then a
 # next version, with a changelog entry made here, is published into the same repository and comes
-# with apt update && apt upgrade; and the Debian 12 system, its sources switched to Debian 13 as
-# Debian's release notes say, ends with Debian 13's package after apt full-upgrade, and the
-# program starts. With RELEASE and ARCHITECTURE, on a fresh system of that release and processor
-# (its programs run by qemu): the install, --version and apt source alone. As root:
+# with apt update && apt upgrade; and the Debian 12 system, its sources switched to each next
+# release as Debian's release notes say, ends with that release's package after apt full-upgrade,
+# and the program starts. With RELEASE and ARCHITECTURE, on a fresh system of that release and
+# processor (its programs run by qemu): the install, --version and apt source alone. As root:
 #   tests/aus_dem_archiv.sh [FOLDER [RELEASE ARCHITECTURE]]
 set -eu
 cd "$(dirname "$0")/.."
@@ -137,21 +137,23 @@ for codename in $releases; do
     echo "$codename: apt upgrade: $vorher to $(installiert "$nutzer"); started"
 done
 
-# Debian 12 to 13, as Debian's release notes have it: every source names the new release, then
-# apt update and apt full-upgrade.
+# The oldest release's system through each release after it, as Debian's release notes have it:
+# every source names the next release, then apt update and apt full-upgrade.
 von=$(echo "$releases" | head -1)
-nach=$(echo "$releases" | tail -1)
-[ "$von" != "$nach" ] || exit 0
 nutzer=nutzer-$von
-schritt "$von to $nach: the sources switched, apt full-upgrade"
-vorher=$(installiert "$nutzer")
-sed -i "s/\b$von\b/$nach/g" "$ARBEIT/$nutzer/etc/apt/sources.list" "$ARBEIT/$nutzer/etc/apt/sources.list.d/lotto-simulator.sources"
 printf 'Dpkg::Options { "--force-confdef"; "--force-confold"; };\n' >> "$ARBEIT/$nutzer/etc/apt/apt.conf.d/90nutzer"
-im_apt "$nutzer" update -qq
-im_apt "$nutzer" full-upgrade -q > "$ARBEIT/$nutzer.log" || { cat "$ARBEIT/$nutzer.log"; fehler "$von to $nach: apt full-upgrade"; }
-grep -E '^[0-9]+ upgraded' "$ARBEIT/$nutzer.log" || true
-[ "$(im "$nutzer" sh -c '. /etc/os-release && echo $VERSION_CODENAME')" = "$nach" ] || fehler "the system is not $nach"
-[ "$(installiert "$nutzer")" = "$(im_archiv "$nach")" ] ||
-    fehler "$von to $nach: lotto-simulator $(installiert "$nutzer"), the repository's $nach has $(im_archiv "$nach")"
-laeuft "$nutzer"
-schritt "$von to $nach: lotto-simulator $vorher to $(installiert "$nutzer"); started"
+for nach in $(echo "$releases" | tail -n +2); do
+    schritt "$von to $nach: the sources switched, apt full-upgrade"
+    vorher=$(installiert "$nutzer")
+    wurzel_quellen "$nutzer" "$nach"
+    sed -i "s/\b$von\b/$nach/g" "$ARBEIT/$nutzer/etc/apt/sources.list.d/lotto-simulator.sources"
+    im_apt "$nutzer" update -qq
+    im_apt "$nutzer" full-upgrade -q > "$ARBEIT/$nutzer.log" || { cat "$ARBEIT/$nutzer.log"; fehler "$von to $nach: apt full-upgrade"; }
+    grep -E '^[0-9]+ upgraded' "$ARBEIT/$nutzer.log" || true
+    [ "$(im "$nutzer" sh -c '. /etc/os-release && echo $VERSION_CODENAME')" = "$nach" ] || fehler "the system is not $nach"
+    [ "$(installiert "$nutzer")" = "$(im_archiv "$nach")" ] ||
+        fehler "$von to $nach: lotto-simulator $(installiert "$nutzer"), the repository's $nach has $(im_archiv "$nach")"
+    laeuft "$nutzer"
+    schritt "$von to $nach: lotto-simulator $vorher to $(installiert "$nutzer"); started"
+    von=$nach
+done

@@ -1,7 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-2.0-or-later
 # The project's apt repository, made by reprepro from the packages tools/pakete.sh made (build-deb/,
-# or a FOLDER laid out the same way): a suite for each release of tools/ziele, named by its
+# or a FOLDER laid out the same way): a suite for each release tools/ziele packages for, named by its
 # codename, with the binary packages of every processor built for it and its source package. Its
 # InRelease and Release.gpg are signed with KEY, a secret key's file or a GnuPG home; without one,
 # with a throwaway key made on the first run and kept in OUT/gnupg/ for the next. A Release is
@@ -17,6 +17,7 @@
 #   tools/archiv.sh [-k KEY] [-u URL] OUT [FOLDER]
 set -eu
 cd "$(dirname "$0")/.."
+. tools/bauen.sh
 schluessel=
 adresse=https://example.org/debian
 while getopts k:u: wahl; do
@@ -72,7 +73,7 @@ gpg --batch --with-colons --list-secret-keys "$fingerabdruck" | awk -F: -v jetzt
     END { exit schlecht }' >&2 || { echo "not signed with $fingerabdruck: Debian 13's apt would refuse it" >&2; exit 1; }
 
 # A release's suite: its codename, the processors the table packages for it, and the source.
-grep -v '^#' tools/ziele | awk 'NF { print $1, $2 }' | sort -u > "$aus/conf/.releases"
+paketreleases > "$aus/conf/.releases"
 : > "$aus/conf/distributions"
 while read -r codename nummer; do
     cat >> "$aus/conf/distributions" <<EOF

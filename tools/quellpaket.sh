@@ -4,17 +4,19 @@
 #   lotto-simulator_VERSION.orig.tar.xz   the upstream tarball: the commit's files but debian/, the
 #                                          same bytes every time for the same commit
 #   lotto-simulator_VERSION-REVISION~debNNu1.dsc, .debian.tar.xz, _source.changes, _source.buildinfo
-#                                          for each release of tools/ziele: its changelog's newest
-#                                          entry names the release, and its build dependencies
+#                                          for each release tools/ziele packages for: its newest
+#                                          changelog entry names the release, its build dependencies
 #                                          name first what that release's archive has, as
 #                                          Debian's build daemons take the first alternative
-#                                          only; its Standards-Version is what its lintian knows
+#                                          only; its Standards-Version and debhelper compat
+#                                          level are the newest it knows
 #   lotto-simulator_VERSION-REVISION.dsc   the same of the commit's debian/ as it stands
 # Each is unpacked again by dpkg-source -x and must give the tree it was made of. Unsigned; to
 # sign for an upload, debsign -k KEY OUT/*_source.changes. Needs git, dpkg-dev and xz-utils:
 #   tools/quellpaket.sh OUT [COMMIT]
 set -eu
 cd "$(dirname "$0")/.."
+. tools/bauen.sh
 umask 022 # the modes of debian/ in its tarball are the ones git gives, whoever makes it
 aus=$(realpath -m "$1")
 commit=$(git rev-parse --verify "${2:-HEAD}^{commit}")
@@ -27,10 +29,15 @@ mkdir -p "$aus"
 FEHLT='
 bookworm qt6-svg-plugins
 '
-# The Standards-Version a release's lintian knows as the current one, where it is newer than the
-# tree's: its source states that, as a backport does. The tree's own is one every release knows.
-STANDARDS='
-trixie 4.7.2
+# Where a release's source says more than the tree's, as a backport does: the Standards-Version its
+# lintian knows as the current one, the debhelper compat level its debhelper has newest, the
+# format of debian/watch its uscan reads newest (5: deb822), and "vorgaben" where its dpkg assumes
+# what the tree must still state for Debian 12's dpkg 1.21 (Priority: optional,
+# Rules-Requires-Root: no), so that the source leaves them out. The tree's own is what every
+# release knows.
+NEUER='
+trixie 4.7.2 13 4 -
+forky  4.7.4 14 5 vorgaben
 '
 
 git show "$commit:debian/changelog" > "$arbeit/changelog"
@@ -74,8 +81,18 @@ quellpaket() { # [codename number]
             sed -i -E "/^Build-Depends:/,/^[^ ]/ s/(^|[ ,:])$paket( \([^)]*\))?( <[^>]*>)? \| /\1/" \
                 "$baum/debian/control"
         done
-        stand=$(echo "$STANDARDS" | awk -v r="$1" '$1 == r { print $2 }')
-        [ -z "$stand" ] || sed -i "s/^Standards-Version: .*/Standards-Version: $stand/" "$baum/debian/control"
+        echo "$NEUER" | awk -v r="$1" '$1 == r' | while read -r _ stand compat watch vorgaben; do
+            sed -i -e "s/^Standards-Version: .*/Standards-Version: $stand/" \
+                -e "s/debhelper-compat (= [0-9]*)/debhelper-compat (= $compat)/" "$baum/debian/control"
+            [ "$vorgaben" = - ] ||
+                sed -i '/^Priority: optional$/d; /^Rules-Requires-Root: no$/d' "$baum/debian/control"
+            if [ "$watch" = 5 ]; then
+                awk '/^#/ { print; next } /^version=/ { print "Version: 5"; next }
+                    NF { print ""; print "Source: " $1; print "Matching-Pattern: " $2 }' \
+                    "$baum/debian/watch" > "$baum/debian/watch.5"
+                mv "$baum/debian/watch.5" "$baum/debian/watch"
+            fi
+        done
         name=$name~deb${2}u1
     fi
     cp -a "$baum" "$ordner/gemacht"
@@ -91,6 +108,6 @@ quellpaket() { # [codename number]
 }
 
 quellpaket
-grep -v '^#' tools/ziele | awk 'NF { print $1, $2 }' | sort -u | while read -r codename nummer; do
+paketreleases | while read -r codename nummer; do
     quellpaket "$codename" "$nummer"
 done
