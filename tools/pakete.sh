@@ -12,7 +12,8 @@
 # altered (tests/archiv_verweigert.sh). As root:
 #   tools/pakete.sh deb   every line's package, each built twice and compared, amd64's also from
 #                         the tree's debian/ as it stands and by reprotest (tools/reprotest.sh;
-#                         this machine's release also with what it must fail)
+#                         this machine's release also with what it must fail); the tree's source
+#                         also for unstable (sid), with its tests
 #   tools/pakete.sh ci    amd64's packages and their tries, as CI makes them
 # Each line says how long it took.
 set -eu
@@ -95,6 +96,17 @@ echo "$ZIELE" | while read -r codename nummer arch _ _ flags; do
     fi
     echo "== $codename $arch package$(! hat "$flags" installiert || echo ' and its tries'): $(($(date +%s) - seit)) s"
 done
+# With "deb" also for unstable, where the changelog sends every version: the tree's own source
+# package built by sbuild with the whole test suite, as Debian's build daemons would build an upload.
+if [ "$was" = deb ]; then
+    seit=$(date +%s)
+    if tools/sbuild.sh sid amd64 "$(ls build-deb/quelle/lotto-simulator_*.dsc | grep -v '~deb')" build-deb/sid/amd64; then
+        echo "== sid amd64 package of the tree's source: $(($(date +%s) - seit)) s"
+    else
+        echo "== sid amd64 package of the tree's source: FAILED after $(($(date +%s) - seit)) s"
+        echo "sid amd64" >> "$fehlgeschlagen"
+    fi
+fi
 # The project's repository of them, with a throwaway key; then as its users meet it, served over
 # http: installed, upgraded, Debian 12 upgraded to 13, and refused where altered after signing;
 # with "deb" also installed on the other processors' fresh systems.
