@@ -120,9 +120,10 @@ last_amd64() { # runs
 
 # The program cross-built with the release's cross compiler and the processor's own Qt; the tests
 # run in the release's own emulator (an older qemu may not know the instructions a newer release
-# builds with: Debian 12's qemu 7.2 stops at the first vector instruction of forky's loong64), RUNS times with the machine oversubscribed if asked. Without debug
-# information, a quarter of the compile time: these runs are read by their results. The processor
-# is added to dpkg in a root only: this machine's apt never fetches an index of it.
+# builds with: Debian 12's qemu 7.2 stops at the first vector instruction of forky's loong64), RUNS
+# times with the machine oversubscribed if asked. Without debug information, a quarter of the
+# compile time: these runs are read by their results. The processor is added to dpkg in a root
+# only: this machine's apt never fetches an index of it.
 kreuztest() { # architecture triplet emulator [runs]
     [ -n "${LOTTO_IN_WURZEL:-}" ] || { echo "not adding $1 to this machine's dpkg" >&2; exit 1; }
     dpkg --print-foreign-architectures | grep -qx "$1" || dpkg --add-architecture "$1"

@@ -23,7 +23,7 @@ if ! frisch "$basis"; then
     echo "== mmdebstrap --variant=minbase $release for piuparts, from $WURZEL_SPIEGEL"
     mkdir -p "$WURZEL_CACHE"
     apt_versuchen mmdebstrap --quiet --variant=minbase --aptopt='Acquire::Retries "3"' \
-        "$release" "$basis.teil.tar.gz" "deb $WURZEL_SPIEGEL $release main"
+        "$release" "$basis.teil.tar.gz" "$(wurzel_quelle "$release" "$WURZEL_SPIEGEL")"
     mv "$basis.teil.tar.gz" "$basis"
 fi
 
