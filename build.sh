@@ -69,7 +69,7 @@ in_wurzel() { # release architecture suite-arguments...
     vorbereitet=buildd+$2
     shift 2
     echo "== $release root: tools/suite.sh $*"
-    install_debian debootstrap
+    install_debian "debootstrap, mmdebstrap" # mmdebstrap for a release newer than debootstrap knows
     ARBEIT=$(mktemp -d /var/tmp/wurzel.XXXXXX)
     (
         . tools/wurzel.sh
