@@ -23,3 +23,11 @@ for datei in "$aus"/*.orig.tar.* "$aus"/*.dsc "$aus"/*.debian.tar.*; do
 done
 [ $anzahl -ge 7 ] || fehler "only $anzahl files to compare in $aus"
 echo "== the source packages made again elsewhere: the same bytes ($anzahl files)"
+
+# The version before's, as tools/vorgaenger.sh makes them on a machine that has not built it yet:
+# of a commit whose debian/ lacks what a release's source changes today (it had no debian/watch).
+vorher=$(tools/vorgaenger.sh commit)
+tools/quellpaket.sh "$arbeit/vorher" "$vorher" >/dev/null || fehler "no source packages of $vorher"
+[ "$(ls "$arbeit"/vorher/*~deb*.dsc | wc -l)" -eq "$(ls "$aus"/*~deb*.dsc | wc -l)" ] ||
+    fehler "not every release's source package of $vorher"
+echo "== the version before's source packages, of $(git log -1 --format=%h "$vorher"): made"

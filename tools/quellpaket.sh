@@ -86,7 +86,7 @@ quellpaket() { # [codename number]
                 -e "s/debhelper-compat (= [0-9]*)/debhelper-compat (= $compat)/" "$baum/debian/control"
             [ "$vorgaben" = - ] ||
                 sed -i '/^Priority: optional$/d; /^Rules-Requires-Root: no$/d' "$baum/debian/control"
-            if [ "$watch" = 5 ]; then
+            if [ "$watch" = 5 ] && [ -e "$baum/debian/watch" ]; then # an older commit may have none
                 awk '/^#/ { print; next } /^version=/ { print "Version: 5"; next }
                     NF { print ""; print "Source: " $1; print "Matching-Pattern: " $2 }' \
                     "$baum/debian/watch" > "$baum/debian/watch.5"

@@ -5,13 +5,9 @@
 # by sbuild (tools/sbuild.sh, without the tests, its lintian and blhc as for every build). Built
 # once and kept with the roots; into OUT, with a Packages file for apt (a flat repository). As root:
 #   tools/vorgaenger.sh RELEASE NUMBER OUT
+#   tools/vorgaenger.sh commit              prints the commit it builds from
 set -eu
 cd "$(dirname "$0")/.."
-release=$1
-nummer=$2
-aus=$(realpath -m "$3")
-. tools/apt.sh
-. tools/wurzel.sh
 
 jetzt=$(dpkg-parsechangelog -l debian/changelog -S Version)
 vorher=$(dpkg-parsechangelog -l debian/changelog -o1 -c1 -S Version)
@@ -27,6 +23,12 @@ done
 commit=$(git rev-parse "$erster^")
 [ "$(git show "$commit:debian/changelog" | dpkg-parsechangelog -l- -S Version)" = "$vorher" ] ||
     { echo "the commit before $erster is not version $vorher" >&2; exit 1; }
+[ "$1" != commit ] || { echo "$commit"; exit 0; }
+release=$1
+nummer=$2
+aus=$(realpath -m "$3")
+. tools/apt.sh
+. tools/wurzel.sh
 
 kept=$WURZEL_CACHE/vorgaenger-$release-$(echo "$commit" | cut -c1-12)
 if [ ! -d "$kept" ]; then
