@@ -33,14 +33,21 @@ wurzel gnome "$release" desktop
 cp "$deb" "$ARBEIT/gnome/tmp/"
 cp -r "$hier/arbeitsplatz" "$ARBEIT/gnome/opt/"
 im gnome apt-get install -y -qq --no-install-recommends "/tmp/$(basename "$deb")" >/dev/null
+# GNOME on Wayland and X11; Orca under the window managers of Xfce, MATE and KDE Plasma on X11.
+# GNOME Shell 49 and later have no X11 session: there GNOME on Wayland alone.
+sitzungen="wayland x11 x11:xfwm4 x11:marco x11:kwin_x11"
+if ! im gnome gnome-shell --help 2>&1 | grep -q -- --x11; then
+    sitzungen=$(echo "$sitzungen" | sed 's/ x11 / /')
+    echo "$(im gnome gnome-shell --version) has no X11 session"
+fi
 echo "| release | session | Qt's Wayland plugin | started from | app-id |"
 echo "|---|---|---|---|---|"
-# GNOME on Wayland and X11; Orca under the window managers of Xfce, MATE and KDE Plasma on X11.
-for sitzung in wayland x11 "x11 xfwm4" "x11 marco" "x11 kwin_x11"; do
-    log="$ARBEIT/$(echo "$sitzung" | tr ' ' -).log"
+for sitzung in $sitzungen; do
+    log="$ARBEIT/$(echo "$sitzung" | tr : -).log"
     # What the shell, Orca and their helpers print goes to a log, shown if a check fails.
-    # shellcheck disable=SC2086
-    im gnome sh /opt/arbeitsplatz/sitzung.sh $sitzung 2>"$log" || { tail -40 "$log"; exit 1; }
+    # shellcheck disable=SC2046
+    im gnome sh /opt/arbeitsplatz/sitzung.sh $(echo "$sitzung" | tr : ' ') 2>"$log" ||
+        { tail -40 "$log"; exit 1; }
     grep -hE "FAIL|once more|follows no focus|for dead" "$log" || true # what a new session followed
 done
 lebt() { # pid: running, not ended (a child that was killed stays a zombie until it is waited for)

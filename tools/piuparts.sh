@@ -37,10 +37,15 @@ fi
 mkdir -p "$aus"
 rm -f "$aus/piuparts.log" # piuparts adds to a log that is there
 anfang=$(date +%s)
+# piuparts writes its own sources: for testing's and unstable's, apt is told not to look at the
+# Release files' Valid-Until in its chroot (tools/wurzel.sh).
+gueltig=
+! kurzlebig "$release" || gueltig=--no-check-valid-until
 # Debian 13's apt extracts the debconf templates of what it installs into a folder of debconf's
 # cache, and leaves the folder: no package's, and unknown to Debian 12's piuparts.
+# shellcheck disable=SC2086
 piuparts --ignore=/var/cache/debconf/tmp.ci/ --basetgz="$basis" --distribution="$release" --mirror="$WURZEL_SPIEGEL" \
-    --update-retries=3 --tmpdir="$ARBEIT" --bindmount="$ARBEIT/vorher" \
+    --update-retries=3 $gueltig --tmpdir="$ARBEIT" --bindmount="$ARBEIT/vorher" \
     --extra-repo="deb [trusted=yes] file://$ARBEIT/vorher ./" \
     --log-file="$aus/piuparts.log" "$deb" >/dev/null 2>&1 || {
     tail -40 "$aus/piuparts.log"

@@ -42,11 +42,15 @@ WURZEL_SPIEGEL=$(echo "$WURZEL_QUELLEN" | awk -v r="$WURZEL_EIGENE" '$2 == r { p
 # and apt refuses them: for these suites of Debian's mirror alone apt is told not to look (the
 # project's own repository stays checked).
 WURZEL_KURZLEBIG="forky sid"
+kurzlebig() { # release
+    case " $WURZEL_KURZLEBIG " in *" $1 "*) true ;; *) false ;; esac
+}
 wurzel_quelle() { # release uri [suite]: a source line of Debian's
-    case " $WURZEL_KURZLEBIG " in
-    *" $1 "*) echo "deb [check-valid-until=no] $2 ${3:-$1} main" ;;
-    *) echo "deb $2 ${3:-$1} main" ;;
-    esac
+    if kurzlebig "$1"; then
+        echo "deb [check-valid-until=no] $2 ${3:-$1} main"
+    else
+        echo "deb $2 ${3:-$1} main"
+    fi
 }
 
 # The desktop a new user of the release meets: GNOME Shell, on X11 (here on Xvfb) and on Wayland

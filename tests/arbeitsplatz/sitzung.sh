@@ -343,7 +343,7 @@ case $WM in
     *) fehler "no such window manager here: $WM" ;;
 esac
 export XDG_RUNTIME_DIR=/tmp/rt XDG_CURRENT_DESKTOP=$desktop HOME=/root WM
-RELEASE=$(. /etc/os-release && echo "$VERSION_ID")
+RELEASE=$(. /etc/os-release && echo "${VERSION_ID:-$VERSION_CODENAME}") # testing has no number
 export RELEASE
 for versuch in 1 2 3; do
     pkill -x "$WM" || true
