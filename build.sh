@@ -63,7 +63,8 @@ suite_von() { # codename architecture [runs]
 
 # tools/suite.sh run in a root of the release's main suite, on the files of this working tree; its
 # compiler's cache is the release's and processor's, kept beside the roots. The root, with what the
-# suite installed, is kept for its next run within the week.
+# suite installed, is kept for its next run within the week
+# (with "einrichten" as the first suite-argument, that is all it does).
 in_wurzel() { # release architecture suite-arguments...
     release=$1
     vorbereitet=buildd+$2
@@ -92,18 +93,58 @@ bench() {
     benchmarks/zugang.sh build/benchmarks/lotto_benchmark
 }
 
+# A line's root set up with what its suite installs, and kept for the suite (within the week, with
+# nothing to do).
+einrichten_von() { # codename architecture
+    set -- $(ziel "$2" "$1")
+    if ( . tools/wurzel.sh && frisch "$(wurzel_tar "$1" "buildd+$3" "$(dpkg --print-architecture)")" ); then
+        echo "== $1 $3: its root was set up within the week"
+    elif [ "$3" = amd64 ]; then
+        in_wurzel "$1" amd64 einrichten amd64
+    else
+        in_wurzel "$1" "$3" einrichten "$3" "$4" "$5"
+    fi
+}
+
 # The suites of the lines where "ci" or "last" stands, once each, the cores oversubscribed
 # twofold for "last"; each line says how long it took. amd64's run in its packages' builds
-# (tools/pakete.sh ci), this machine's also by ./build.sh test.
+# (tools/pakete.sh ci), this machine's also by ./build.sh test. While a suite runs, which keeps
+# both cores busy, the next lines' roots are set up, which keeps one busy at most (dpkg), often
+# none (a download): each suite begins as soon as its root is ready, and what setting it up
+# printed is shown before it.
 ci() {
     export LOTTO_LASTEN="$jobs"
-    echo "$ZIELE" | while read -r codename _ arch _ _ flags; do
-        [ -n "$codename" ] && [ "$arch" != amd64 ] || continue
-        if hat "$flags" last; then runden=1; elif hat "$flags" ci; then runden=; else continue; fi
-        seit=$(date +%s)
-        suite_von "$codename" "$arch" $runden
-        echo "== $codename $arch ${runden:+under load }suite: $(($(date +%s) - seit)) s"
-    done
+    zeilen=$(echo "$ZIELE" | awk '$3 != "amd64" && (index("," $6 ",", ",ci,") || index("," $6 ",", ",last,")) { print $1, $3 }')
+    bereit=$(mktemp -d)
+    (
+        echo "$zeilen" | while read -r codename arch; do
+            [ ! -e "$bereit/halt" ] || break
+            # A process of its own, so that set -e holds in it.
+            einrichten_von "$codename" "$arch" > "$bereit/$codename-$arch.log" 2>&1 3>&2 &
+            status=0
+            wait $! || status=$?
+            echo $status > "$bereit/$codename-$arch"
+        done
+    ) &
+    vorrat=$!
+    status=0
+    (
+        echo "$zeilen" | while read -r codename arch; do
+            until [ -e "$bereit/$codename-$arch" ]; do sleep 1; done
+            cat "$bereit/$codename-$arch.log"
+            [ "$(cat "$bereit/$codename-$arch")" = 0 ] ||
+                echo "== $codename $arch: setting up its root failed; the suite sets it up once more"
+            if hat "$(ziel "$arch" "$codename" | awk '{ print $6 }')" last; then runden=1; else runden=; fi
+            seit=$(date +%s)
+            suite_von "$codename" "$arch" $runden
+            echo "== $codename $arch ${runden:+under load }suite: $(($(date +%s) - seit)) s"
+        done
+    ) &
+    wait $! || status=$?
+    touch "$bereit/halt" # after a failure, the root being set up is finished and taken down
+    wait $vorrat || true
+    rm -rf "$bereit"
+    return $status
 }
 
 install_packages

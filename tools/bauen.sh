@@ -12,6 +12,7 @@
 #   unit_tests | last_amd64 RUNS          this machine's suite, normally and under ASan/UBSan
 #   kreuztest ARCH TRIPLET EMULATOR [RUNS]
 #                                         a processor's suite (in a root of its release only)
+#   kreuzpakete ARCH TRIPLET EMULATOR     what it installs
 
 ZIELE=$(grep -v '^#' tools/ziele)
 EIGENE=$(. /etc/os-release && echo "$VERSION_CODENAME")
@@ -124,7 +125,7 @@ last_amd64() { # runs
 # times with the machine oversubscribed if asked. Without debug information, a quarter of the
 # compile time: these runs are read by their results. The processor is added to dpkg in a root
 # only: this machine's apt never fetches an index of it.
-kreuztest() { # architecture triplet emulator [runs]
+kreuzpakete() { # architecture triplet emulator
     [ -n "${LOTTO_IN_WURZEL:-}" ] || { echo "not adding $1 to this machine's dpkg" >&2; exit 1; }
     dpkg --print-foreign-architectures | grep -qx "$1" || dpkg --add-architecture "$1"
     # A library's changelog may differ between processors at the same version (testing has them
@@ -134,6 +135,10 @@ kreuztest() { # architecture triplet emulator [runs]
     install_debian "dpkg-dev, g++-$2, qt6-base-dev:$1, qt6-base-private-dev:$1,
                     qt6-svg-plugins:$1 | libqt6svg6:$1 (<< 6.7.2-5~)"
     command -v "$3" >/dev/null || install_debian qemu-user-static
+}
+
+kreuztest() { # architecture triplet emulator [runs]
+    kreuzpakete "$1" "$2" "$3"
     dir=build-$1
     build "$dir" $PRUEFBAU -DCMAKE_TOOLCHAIN_FILE=cmake/debian-cross.cmake -DTRIPEL="$2" \
         -DEMULATOR="$3" -DMULTIARCH="$(dpkg-architecture -a"$1" -qDEB_HOST_MULTIARCH)" \
