@@ -63,8 +63,8 @@ suite_von() { # codename architecture [runs]
 
 # tools/suite.sh run in a root of the release's main suite, on the files of this working tree; its
 # compiler's cache is the release's and processor's, kept beside the roots. The root, with what the
-# suite installed, is kept for its next run within the week
-# (with "einrichten" as the first suite-argument, that is all it does).
+# suite installed, is kept for its next run within the week ("einrichten" as the first of the
+# suite-arguments: only that).
 in_wurzel() { # release architecture suite-arguments...
     release=$1
     vorbereitet=buildd+$2

@@ -38,4 +38,11 @@ releases=$(echo "$ZIELE" | awk 'NF { print $1, $2 }' | sort -u)
 [ -z "$(echo "$releases" | cut -d' ' -f1 | uniq -d)" ] &&
     [ -z "$(echo "$releases" | cut -d' ' -f2 | sort | uniq -d)" ] ||
     fehler "a release with two numbers, or a number for two releases: $(echo "$releases" | paste -sd ' ')"
+# piuparts upgrades each release's package it tries from the version before, or, where that was not
+# packaged for the release, from the package of the release before it.
+echo "$ZIELE" | awk '$3 == "amd64" && index("," $6 ",", ",installiert,") { print $1 }' |
+    while read -r codename; do
+        upgrade_von "$codename" >/dev/null ||
+            fehler "$codename: no package of the version before, nor of a release before it, to upgrade from"
+    done
 echo "== tools/ziele: $(echo "$ZIELE" | grep -c .) lines, each as the tools read it"

@@ -6,6 +6,7 @@
 #
 #   ziel ARCHITECTURE [CODENAME] [FLAG]   a processor's line of the table (see there)
 #   paketreleases                         the releases it packages for, "codename number" each
+#   upgrade_von CODENAME                  the release a system of it upgrades from to this version
 #   install_debian DEPENDENCIES           what a comma-separated list of dependencies asks for
 #   install_packages                      what building and testing the program needs
 #   build DIR TARGET [CMAKE OPTIONS...]   a CMake build
@@ -22,6 +23,14 @@ hat() { # flags flag
 # The releases a package is made for (a line with "paket"): codename and number, oldest first.
 paketreleases() {
     echo "$ZIELE" | awk 'NF && index("," $6 ",", ",paket,") { print $1, $2 }' | sort -u -k2,2n
+}
+# The releases the version before was packaged for. A system of a later release got none: it comes
+# to this version from the release before, with that release's amd64 package of this version.
+VORHER_FUER="bookworm trixie"
+upgrade_von() { # codename: that release before, if the version before was not packaged for it
+    case " $VORHER_FUER " in *" $1 "*) return ;; esac
+    echo "$ZIELE" | awk '$3 == "amd64" && index("," $6 ",", ",paket,") { print $2, $1 }' | sort -n |
+        awk -v r="$1" '$2 == r { if (vor == "") exit 1; print vor; exit } { vor = $2 }'
 }
 # A processor's line of a release, or its newest line with a flag.
 ziel() { # architecture [codename] [flag]

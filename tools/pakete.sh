@@ -53,20 +53,11 @@ paket() { # codename number architecture
     fi
 }
 
-# The releases the version before was packaged for. A system of a later release got none: it comes
-# to this version from the release before, with that release's package of this version (piuparts'
-# upgrade there is from Debian 13's package).
-VORHER_FUER="bookworm trixie"
-von_wo() { # codename: the folder of the packages piuparts upgrades from, if not the version before
-    case " $VORHER_FUER " in *" $1 "*) return ;; esac
-    echo "build-deb/$(paketreleases | awk -v r="$1" '$1 == r { print vor; exit } { vor = $1 }')/amd64"
-}
-
 versuchen() { # codename number architecture
     deb=$(ls build-deb/"$1/$3"/lotto-simulator_*.deb)
     if [ "$3" = amd64 ]; then
-        von=$(von_wo "$1")
-        tools/piuparts.sh "$1" "$2" "$deb" "build-deb/$1/amd64/piuparts" ${von:+"$von"}
+        von=$(upgrade_von "$1")
+        tools/piuparts.sh "$1" "$2" "$deb" "build-deb/$1/amd64/piuparts" ${von:+"build-deb/$von/amd64"}
         [ "$was" != deb ] || [ "$1" != "$EIGENE" ] || tests/piuparts_faengt.sh "$1" "$2" "$deb"
         tests/frisches_system.sh "$1" "$deb" "build-deb/$1/amd64/quelle"
         tests/arbeitsplatz.sh "$1" "$deb"
