@@ -114,10 +114,10 @@ einrichten_von() { # codename architecture
 # printed is shown before it.
 ci() {
     export LOTTO_LASTEN="$jobs"
-    zeilen=$(echo "$ZIELE" | awk '$3 != "amd64" && (index("," $6 ",", ",ci,") || index("," $6 ",", ",last,")) { print $1, $3 }')
+    zeilen=$(echo "$ZIELE" | awk '$3 != "amd64" && (index("," $6 ",", ",ci,") || index("," $6 ",", ",last,")) { print $1, $3, $6 }')
     bereit=$(mktemp -d)
     (
-        echo "$zeilen" | while read -r codename arch; do
+        echo "$zeilen" | while read -r codename arch _; do
             [ ! -e "$bereit/halt" ] || break
             # A process of its own, so that set -e holds in it.
             einrichten_von "$codename" "$arch" > "$bereit/$codename-$arch.log" 2>&1 3>&2 &
@@ -129,12 +129,12 @@ ci() {
     vorrat=$!
     status=0
     (
-        echo "$zeilen" | while read -r codename arch; do
+        echo "$zeilen" | while read -r codename arch flags; do
             until [ -e "$bereit/$codename-$arch" ]; do sleep 1; done
             cat "$bereit/$codename-$arch.log"
             [ "$(cat "$bereit/$codename-$arch")" = 0 ] ||
                 echo "== $codename $arch: setting up its root failed; the suite sets it up once more"
-            if hat "$(ziel "$arch" "$codename" | awk '{ print $6 }')" last; then runden=1; else runden=; fi
+            if hat "$flags" last; then runden=1; else runden=; fi
             seit=$(date +%s)
             suite_von "$codename" "$arch" $runden
             echo "== $codename $arch ${runden:+under load }suite: $(($(date +%s) - seit)) s"
