@@ -40,16 +40,20 @@ als() { # command...: as the build's user, with nothing of root's environment
 }
 
 tarball=$heim/.cache/sbuild/$release-$eigene.tar
-if [ -z "$(find "$tarball" -mtime -7 2>/dev/null)" ]; then
-    als mkdir -p "$heim/.cache/sbuild"
-    echo "== mmdebstrap --variant=buildd $release for sbuild, from $WURZEL_SPIEGEL"
-    # With apt-utils: a cross build's resolver is the release's apt solver, which sbuild would
-    # otherwise copy from this machine, built for this machine's libapt-pkg.
-    (cd "$heim" && apt_versuchen als mmdebstrap --quiet --mode=unshare --format=tar --variant=buildd \
-        --include=apt-utils --aptopt='Acquire::Retries "3"' "$release" "$tarball.teil" \
-        "$(wurzel_quelle "$release" "$WURZEL_SPIEGEL")")
-    mv "$tarball.teil" "$tarball"
-fi
+als mkdir -p "$heim/.cache/sbuild"
+# Made by one build; another that begins meanwhile waits for it.
+(
+    flock 9
+    if [ -z "$(find "$tarball" -mtime -7 2>/dev/null)" ]; then
+        echo "== mmdebstrap --variant=buildd $release for sbuild, from $WURZEL_SPIEGEL"
+        # With apt-utils: a cross build's resolver is the release's apt solver, which sbuild would
+        # otherwise copy from this machine, built for this machine's libapt-pkg.
+        (cd "$heim" && apt_versuchen als mmdebstrap --quiet --mode=unshare --format=tar --variant=buildd \
+            --include=apt-utils --aptopt='Acquire::Retries "3"' "$release" "$tarball.teil" \
+            "$(wurzel_quelle "$release" "$WURZEL_SPIEGEL")")
+        mv "$tarball.teil" "$tarball"
+    fi
+) 9>"$heim/.cache/sbuild-$release-$eigene.sperre" # beside sbuild's chroots, not among them
 
 # The source package's files beside it, and sbuild's configuration, for the user to read: the
 # tree may lie in a folder it cannot enter, as a clone in a home of mode 0700 does.
@@ -60,9 +64,14 @@ for datei in "$dsc" $(awk '/^Files:/ { f = 1; next } /^[^ ]/ { f = 0 } f { print
 done
 als mkdir "$ARBEIT/aus"
 wie="--arch=$eigene"
-profile=
+profile= einrichten=
 if [ "$arch" != "$eigene" ]; then
+    # A library's changelog may differ between processors at the same version (testing has them
+    # for loong64, built apart), and dpkg refuses such a shared file of a Multi-Arch package: the
+    # build's chroot keeps none (sbuild runs the command through the chroot's shell).
     wie="--build=$eigene --host=$arch"
+    # shellcheck disable=SC2089
+    einrichten="echo 'path-exclude=/usr/share/doc/*/changelog.Debian.gz' > /etc/dpkg/dpkg.cfg.d/ohne-changelog"
     profile=cross,nocheck
 elif [ -n "$ohne" ]; then
     profile=nocheck
@@ -71,10 +80,11 @@ fi
 # the release's all the same.
 verteilung=$(sed -n 's/^Distribution: //p' "${dsc%.dsc}_source.changes" 2>/dev/null)
 anfang=$(date +%s)
-# shellcheck disable=SC2086
+# shellcheck disable=SC2086,SC2090
 (cd "$ARBEIT" && als env SBUILD_CONFIG="$ARBEIT/sbuild.conf" \
     ${profile:+DEB_BUILD_OPTIONS=nocheck} sbuild --dist="${verteilung:-$release}" \
     --chroot="$release-$eigene" $wie ${profile:+--profiles=$profile} $lintian \
+    ${einrichten:+"--chroot-setup-commands=$einrichten"} \
     --jobs="$(nproc)" --build-dir="$ARBEIT/aus" "$ARBEIT/$(basename "$dsc")" >"$ARBEIT/sbuild.out" 2>&1) || {
     # sbuild's own log has what failed (first what its resolver and apt said of a dependency);
     # what it printed, where it got no further.
