@@ -53,6 +53,20 @@ paket() { # codename number architecture
     fi
 }
 
+# What an amd64 package's tries need, made and kept beforehand, as they would make it: the version
+# before's packages, and the roots of a fresh system and of the desktop.
+vorbereiten() { # codename number
+    (
+        ARBEIT=$(mktemp -d /var/tmp/vorrat.XXXXXX)
+        . tools/wurzel.sh
+        trap wurzeln_weg EXIT
+        case " $VORHER_FUER " in *" $1 "*) tools/vorgaenger.sh "$1" "$2" "$ARBEIT/vorher" ;; esac
+        tarball=$(wurzel_tar "$1" desktop "$(dpkg --print-architecture)")
+        frisch "$tarball" || wurzel_machen "$1" desktop "$(dpkg --print-architecture)"
+        entpackt "$tarball" >/dev/null
+    )
+}
+
 versuchen() { # codename number architecture
     deb=$(ls build-deb/"$1/$3"/lotto-simulator_*.deb)
     if [ "$3" = amd64 ]; then
@@ -76,27 +90,64 @@ rm -rf build-deb
 tools/quellpaket.sh build-deb/quelle
 tests/quellpaket.sh build-deb/quelle
 # With "deb" a line that fails does not stop the others (a mirror may lack one processor's files);
-# they are named at the end. A line runs as a process of its own, so that set -e holds in it.
+# they are named at the end. The next line's package is built while a line's package is tried: the
+# tries wait on a session or a root's dpkg and keep one core busy at most, the build keeps both.
+# Each runs as a process of its own, so that set -e holds in it.
 fehlgeschlagen=$(mktemp)
-trap 'rm -f "$fehlgeschlagen"' EXIT
-echo "$ZIELE" | while read -r codename nummer arch _ _ flags; do
-    [ -n "$codename" ] && hat "$flags" paket || continue
-    [ "$was" = deb ] || [ "$arch" = amd64 ] || continue
-    seit=$(date +%s)
+bau=$(mktemp -d)
+trap 'wait; rm -rf "$fehlgeschlagen" "$bau"' EXIT
+zeilen=$(echo "$ZIELE" | awk -v was="$was" 'NF && index("," $6 ",", ",paket,") &&
+    (was == "deb" || $3 == "amd64") { print $1, $2, $3, $6 }')
+anzahl=$(echo "$zeilen" | grep -c .)
+bauen() { # line: its package built in the background, what it printed and how it ended into $bau
+    [ "$1" -le "$anzahl" ] || return 0
+    set -- $(echo "$zeilen" | sed -n "$1p")
     (
-        paket "$codename" "$nummer" "$arch"
-        ! hat "$flags" installiert || versuchen "$codename" "$nummer" "$arch"
+        seit=$(date +%s)
+        status=0
+        if [ "$3" = amd64 ] && hat "$4" installiert; then
+            vorbereiten "$1" "$2" > "$bau/$1-$3.vorrat" 2>&1 3>&2 &
+            vorrat=$!
+        fi
+        paket "$1" "$2" "$3" > "$bau/$1-$3.log" 2>&1 3>&2 &
+        wait $! || status=$?
+        # Not made beforehand, the tries make it themselves.
+        [ -z "${vorrat:-}" ] || wait $vorrat || echo "(made beforehand: failed)" >> "$bau/$1-$3.vorrat"
+        echo "$status $(($(date +%s) - seit))" > "$bau/$1-$3.ende"
     ) &
-    status=0
-    wait $! || status=$?
-    if [ $status -ne 0 ]; then
-        echo "== $codename $arch package: FAILED after $(($(date +%s) - seit)) s"
-        [ "$was" = deb ] || exit 1
-        echo "$codename $arch" >> "$fehlgeschlagen"
+}
+gescheitert() { # codename architecture what seconds
+    echo "== $1 $2 $3: FAILED after $4 s"
+    [ "$was" = deb ] || exit 1 # once the build begun meanwhile has ended
+    echo "$1 $2" >> "$fehlgeschlagen"
+}
+bauen 1
+i=1
+while [ $i -le "$anzahl" ]; do
+    set -- $(echo "$zeilen" | sed -n "${i}p")
+    codename=$1 nummer=$2 arch=$3 flags=$4
+    until [ -e "$bau/$codename-$arch.ende" ]; do sleep 1; done
+    cat "$bau/$codename-$arch.vorrat" "$bau/$codename-$arch.log" 2>/dev/null
+    read -r status dauer < "$bau/$codename-$arch.ende"
+    i=$((i + 1))
+    bauen $i
+    if [ "$status" -ne 0 ]; then
+        gescheitert "$codename" "$arch" package "$dauer"
         continue
     fi
-    echo "== $codename $arch package$(! hat "$flags" installiert || echo ' and its tries'): $(($(date +%s) - seit)) s"
+    echo "== $codename $arch package: $dauer s"
+    hat "$flags" installiert || continue
+    seit=$(date +%s)
+    status=0
+    versuchen "$codename" "$nummer" "$arch" &
+    wait $! || status=$?
+    if [ $status -ne 0 ]; then
+        gescheitert "$codename" "$arch" tries $(($(date +%s) - seit))
+    else
+        echo "== $codename $arch package's tries: $(($(date +%s) - seit)) s"
+    fi
 done
+wait # a build started before a failure
 # With "deb" also for unstable, where the changelog sends every version: the tree's own source
 # package built by sbuild with the whole test suite, as Debian's build daemons would build an upload.
 if [ "$was" = deb ]; then
