@@ -55,12 +55,12 @@ wurzel_quelle() { # release uri [suite]: a source line of Debian's
 
 # The desktop a new user of the release meets: GNOME Shell, on X11 (here on Xvfb) and on Wayland
 # (with XWayland), and its screen reader Orca with speech-dispatcher; the window managers of Xfce,
-# MATE (with the settings it reads) and KDE Plasma; what the tests drive them with, and a debugger
-# that shows where a program that does not come up waits. Qt's Wayland plugin comes with none; it
-# is only downloaded, for a test to install it.
+# MATE (with the settings it reads) and KDE Plasma, whose KWin also runs on Wayland; what the tests
+# drive them with, and a debugger that shows where a program that does not come up waits. Qt's
+# Wayland plugin comes with none; it is only downloaded, for a test to install it.
 WURZEL_DESKTOP="gnome-shell xwayland libgl1-mesa-dri orca speech-dispatcher
     speech-dispatcher-audio-plugins at-spi2-core dbus xvfb x11-utils xdotool gjs libgtk-3-bin
-    xfwm4 marco mate-settings-daemon-common kwin-x11 gdb-minimal"
+    xfwm4 marco mate-settings-daemon-common kwin-x11 kwin-wayland gdb-minimal"
 
 wurzel_tar() { # release variant architecture
     echo "$WURZEL_CACHE/$1-$2-$3.tar"

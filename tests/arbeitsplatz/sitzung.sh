@@ -8,6 +8,11 @@
 #   sitzung.sh x11 WM     Orca as above under the window manager of Xfce (xfwm4), MATE (marco) or
 #                         KDE Plasma (kwin_x11) instead of GNOME Shell
 #   sitzung.sh wayland    GNOME on Wayland: the app-id without Qt's Wayland plugin and with it
+#   sitzung.sh wayland gnome-shell orca
+#                         the same, then Orca as on X11, the keys handed to the shell (tasten.js)
+#   sitzung.sh wayland kwin_wayland
+#                         KDE Plasma's KWin on Wayland: the window's desktop file, without Qt's
+#                         Wayland plugin and with it; under kwin_x11 the same before Orca
 set -eu
 hier=$(dirname "$(realpath "$0")")
 ID=org.example.lottosimmulator
@@ -30,24 +35,68 @@ bis() { # seconds what command...
 
 shell_da() { gdbus introspect --session --dest org.gnome.Shell --object-path /org/gnome/Shell/Introspect; }
 
-# The app-id GNOME Shell gives the simulator's window, once it has one.
-app_id() {
-    gjs "$hier/fenster.js" | awk -F '\t' -v t="$TITEL" '$2 == t { print $1 }'
+kwin_da() { gdbus introspect --session --dest org.kde.KWin --object-path /Scripting; }
+
+# KWin 6 names the window's desktop file for every window; KWin 5.27 (Debian 12) leaves it empty
+# for the simulator's, whose launcher Plasma 5's task manager finds by the window's class itself.
+kwin_6() { [ "$("$WM" --version | grep -Eo '[0-9]+\.[0-9.]+' | head -1 | cut -d. -f1)" -ge 6 ]; }
+
+# KWin runs the script it is handed, and its print goes to KWin's log (/tmp/shell.log) under the
+# category js (KWin 6) or kwin_scripting (KWin 5), each line with this call's mark.
+kwin_fenster() {
+    marke=$$.$(date +%s%N)
+    sed "s/RUNDE/$marke/" "$hier/kwin-fenster.js" > "/tmp/fenster-$marke.js"
+    kwin() { gdbus call --session --dest org.kde.KWin --object-path "$@"; }
+    nr=$(kwin /Scripting --method org.kde.kwin.Scripting.loadScript "/tmp/fenster-$marke.js" "fenster-$marke" |
+        tr -dc 0-9-)
+    [ "${nr:--1}" -ge 0 ] || return 1
+    # KWin 5.27 names a script's object without /Scripting
+    kwin "/Scripting/Script$nr" --method org.kde.kwin.Script.run >/dev/null 2>&1 ||
+        kwin "/$nr" --method org.kde.kwin.Script.run >/dev/null
+    ende=$(($(date +%s) + 30))
+    until grep -q "^[a-z_]*: $marke	ende" /tmp/shell.log; do
+        [ "$(date +%s)" -lt $ende ] || return 1
+        sleep 0.1
+    done
+    kwin /Scripting --method org.kde.kwin.Scripting.unloadScript "fenster-$marke" >/dev/null
+    rm "/tmp/fenster-$marke.js"
+    sed -n "s/^[a-z_]*: $marke\t//p" /tmp/shell.log | grep -v '^ende$'
 }
 
-# Starts the simulator from a terminal or its launcher and prints the row of the table.
+# Each window the shell knows, as "app-id<TAB>title".
+fenster() {
+    if [ "$WM" = gnome-shell ]; then gjs "$hier/fenster.js"; else kwin_fenster; fi
+}
+fenster_da() { fenster | awk -F '\t' -v t="$TITEL" '$2 == t { da = 1 } END { exit !da }'; }
+
+# Starts the simulator from a terminal or its launcher and prints the row of the table: GNOME Shell
+# names the window by its desktop file, KWin by that file's name without ".desktop".
 starten() { # session plugin how
     if [ "$3" = launcher ]; then
         gtk-launch "$ID"
     else
         lotto-simulator >/dev/null 2>&1 &
     fi
-    bis 60 "the window in GNOME Shell" sh -c "gjs '$hier/fenster.js' | grep -q '$TITEL'"
-    id=$(app_id)
+    bis 60 "the window in $WM" fenster_da
+    id=$(fenster | awk -F '\t' -v t="$TITEL" '$2 == t { print $1 }')
     echo "| $RELEASE | $1 | $2 | $3 | \`$id\` |"
     pkill -x lotto-simulator
     bis 30 "the window closed" sh -c "! pgrep -x lotto-simulator"
-    [ "$id" = "$ID.desktop" ] || fehler "GNOME Shell does not know whose window it is: $id"
+    erwartet=$ID
+    [ "$WM" != gnome-shell ] || erwartet=$ID.desktop
+    [ "$id" = "$erwartet" ] || fehler "$WM does not know whose window it is: $id"
+}
+
+# From a terminal and from the launcher, without Qt's Wayland plugin and with it.
+wayland_starten() { # session
+    for wie in terminal launcher; do
+        starten "$1" "not installed" $wie
+    done
+    apt-get install -y -qq --no-install-recommends qt6-wayland >/dev/null
+    for wie in terminal launcher; do
+        starten "$1" "\`qt6-wayland\` installed" $wie
+    done
+    apt-get purge -y -qq --autoremove qt6-wayland >/dev/null # and what it brought
 }
 
 # What Orca has said so far, on one line.
@@ -105,13 +154,26 @@ fokus_spur() { # zeile
         cut -c 1-200 | tail -60
 }
 
+# Presses keys as xdotool names them ("shift+Tab"). On X11 xdotool does; on Wayland its keys would
+# reach XWayland's clients alone, not the compositor, to which Orca listens there: tasten.js hands
+# them to GNOME Shell as a keyboard would, and tells when it has.
+tippen() { # keys
+    if [ -z "${TASTEN:-}" ]; then
+        xdotool key "$1"
+        return
+    fi
+    gesendet=$(wc -l < /tmp/tasten.log)
+    echo "$1" >&4
+    bis 30 "the keys $1 in GNOME Shell" sh -c "[ \$(wc -l < /tmp/tasten.log) -gt $gesendet ]"
+}
+
 # Presses a key, and waits until Orca says what is expected after it (an extended regex), for
 # SEKUNDEN (300) at most; or, when moving over the controls (not with NUR_GESAGT), until Orca's
 # record shows that it took the object the key went to for dead.
 taste() { # key expected [seconds]
     vorher=$(gesagt | wc -c)
     zeile=$(($(wc -l < /tmp/orca-debug.out) + 1))
-    xdotool key "$1"
+    tippen "$1"
     neu() { gesagt | tail -c +$((vorher + 1)); }
     ende=$(($(date +%s) + ${3:-300}))
     until neu | grep -Eq "$2"; do
@@ -211,7 +273,7 @@ orca_pruefen() {
     bis 120 "Orca" grep -q "Screen reader on" /tmp/gesagt
     lotto-simulator >/dev/null 2>&1 &
     bis 60 "the window" xdotool search --name "$TITEL"
-    [ "$WM" != gnome-shell ] || xdotool key Escape # out of the overview, where GNOME starts
+    [ "$WM" != gnome-shell ] || tippen Escape # out of the overview, where GNOME starts
     xdotool search --name "$TITEL" windowactivate --sync
     # Orca names the window, unless the Escape's echo cuts it short: what counts is that it takes
     # the window's application as the active one, and follows its focus. Now and then a headless Orca
@@ -254,7 +316,7 @@ orca_pruefen() {
     [ "$(gesagt | grep -o "Lauf beendet" | wc -l)" -eq 2 ] || fehler "a run's end not once"
     # A new ticket with three blocks marked by hand, the first field of each, and a Step.
     drei=$(gesagt | wc -c)
-    zu 0 shift+Tab && xdotool key space
+    zu 0 shift+Tab && tippen space
     zu 8 shift+Tab
     nach 0 0
     for spalte in 7 14; do # the first field of blocks 2 and 3
@@ -301,11 +363,30 @@ innen() { # session, on the session bus
                 starten X11 – $wie
             done
         else
-            "$WM" >/tmp/shell.log 2>&1 &
+            QT_LOGGING_RULES="js=true;kwin_scripting=true" "$WM" >/tmp/shell.log 2>&1 &
             prozesse="$prozesse $!"
             verwalter_da $!
+            if [ "$WM" = kwin_x11 ] && kwin_6; then
+                bis 60 "KWin's scripting" kwin_da
+                for wie in terminal launcher; do
+                    starten "KWin X11" – $wie
+                done
+            fi
         fi
         orca_pruefen
+    elif [ "$WM" = kwin_wayland ]; then
+        # Headless on a virtual output, with XWayland for the X clients; the X server's socket
+        # goes into /tmp/.X11-unix, and KWin lets its own user in.
+        export XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=wayland-0
+        QT_LOGGING_RULES="js=true;kwin_scripting=true" kwin_wayland --virtual --xwayland \
+            --width 1280 --height 800 --socket wayland-0 >/tmp/shell.log 2>&1 &
+        prozesse=$!
+        bis 120 "KWin" kwin_da
+        bis 60 "XWayland's socket" sh -c 'ls /tmp/.X11-unix/X*'
+        DISPLAY=:$(ls /tmp/.X11-unix | sed -n 's/^X//p' | head -1)
+        export DISPLAY
+        ( bis 60 "XWayland" timeout 10 xdpyinfo ) || exit 75
+        wayland_starten "KWin Wayland"
     else
         export XDG_SESSION_TYPE=wayland
         gnome-shell --headless --wayland --virtual-monitor 1280x800 >/tmp/shell.log 2>&1 &
@@ -318,14 +399,17 @@ innen() { # session, on the session bus
         # GNOME 43 starts XWayland for the first X client; now and then it hangs there for good, a
         # child of the shell stuck between fork and exec. The session is then started anew.
         ( bis 60 "XWayland" timeout 10 xdpyinfo ) || exit 75
-        for wie in terminal launcher; do
-            starten Wayland "not installed" $wie
-        done
-        apt-get install -y -qq --no-install-recommends qt6-wayland >/dev/null
-        for wie in terminal launcher; do
-            starten Wayland "\`qt6-wayland\` installed" $wie
-        done
-        apt-get purge -y -qq qt6-wayland >/dev/null
+        wayland_starten Wayland
+        if [ "${ORCA:-}" = orca ]; then
+            rm -f /tmp/tasten.fifo
+            mkfifo /tmp/tasten.fifo
+            gjs "$hier/tasten.js" < /tmp/tasten.fifo > /tmp/tasten.log 2>>/tmp/shell.log &
+            prozesse="$prozesse $!"
+            exec 4>/tmp/tasten.fifo
+            bis 30 "mutter's remote desktop" grep -q bereit /tmp/tasten.log
+            TASTEN=1
+            orca_pruefen
+        fi
     fi
 }
 
@@ -334,15 +418,15 @@ if [ "${1:-}" = innen ]; then
     innen "$@"
     exit 0
 fi
-WM=${2:-gnome-shell}
+WM=${2:-gnome-shell} ORCA=${3:-}
 case $WM in
     gnome-shell) desktop=GNOME ;;
     xfwm4) desktop=XFCE ;;
     marco) desktop=MATE ;;
-    kwin_x11) desktop=KDE ;;
+    kwin_x11 | kwin_wayland) desktop=KDE ;;
     *) fehler "no such window manager here: $WM" ;;
 esac
-export XDG_RUNTIME_DIR=/tmp/rt XDG_CURRENT_DESKTOP=$desktop HOME=/root WM
+export XDG_RUNTIME_DIR=/tmp/rt XDG_CURRENT_DESKTOP=$desktop HOME=/root WM ORCA
 RELEASE=$(. /etc/os-release && echo "${VERSION_ID:-$VERSION_CODENAME}") # testing has no number
 export RELEASE
 for versuch in 1 2 3; do
