@@ -44,11 +44,6 @@ if ! im gnome gnome-shell --help 2>&1 | grep -q -- --x11; then
     sitzungen=$(echo "$sitzungen" | sed 's/^wayland x11 /wayland:gnome-shell:orca /')
     echo "$(im gnome gnome-shell --version) has no X11 session: Orca under GNOME on Wayland"
 fi
-kwin=$(im gnome kwin_wayland --version | grep -Eo '[0-9]+\.[0-9.]+' | head -1)
-if [ "${kwin%%.*}" -lt 6 ]; then
-    sitzungen=$(echo "$sitzungen" | sed 's/ wayland:kwin_wayland//')
-    echo "KWin $kwin: not asked whose window it is (KWin 6 and later name its desktop file)"
-fi
 [ $# -eq 0 ] || sitzungen="$*"
 echo "| release | session | Qt's Wayland plugin | started from | app-id |"
 echo "|---|---|---|---|---|"

@@ -147,7 +147,6 @@ while [ $i -le "$anzahl" ]; do
         echo "== $codename $arch package's tries: $(($(date +%s) - seit)) s"
     fi
 done
-wait # a build started before a failure
 # With "deb" also for unstable, where the changelog sends every version: the tree's own source
 # package built by sbuild with the whole test suite, as Debian's build daemons would build an upload.
 if [ "$was" = deb ]; then

@@ -39,7 +39,13 @@ kwin_da() { gdbus introspect --session --dest org.kde.KWin --object-path /Script
 
 # KWin 6 names the window's desktop file for every window; KWin 5.27 (Debian 12) leaves it empty
 # for the simulator's, whose launcher Plasma 5's task manager finds by the window's class itself.
-kwin_6() { [ "$("$WM" --version | grep -Eo '[0-9]+\.[0-9.]+' | head -1 | cut -d. -f1)" -ge 6 ]; }
+# Whether KWin is asked; if not, says so.
+kwin_fragen() {
+    version=$("$WM" --version | grep -Eo '[0-9]+\.[0-9.]+' | head -1)
+    [ "${version%%.*}" -ge 6 ] && return
+    echo "KWin $version: not asked whose window it is (KWin 6 and later name its desktop file)"
+    false
+}
 
 # KWin runs the script it is handed, and its print goes to KWin's log (/tmp/shell.log) under the
 # category js (KWin 6) or kwin_scripting (KWin 5), each line with this call's mark.
@@ -346,6 +352,7 @@ aufraeumen() {
 
 innen() { # session, on the session bus
     # What the session started ends with it, also when a check fails.
+    prozesse=
     trap aufraeumen EXIT
     if [ "$1" = x11 ]; then
         export DISPLAY=:7 XDG_SESSION_TYPE=x11
@@ -366,7 +373,7 @@ innen() { # session, on the session bus
             QT_LOGGING_RULES="js=true;kwin_scripting=true" "$WM" >/tmp/shell.log 2>&1 &
             prozesse="$prozesse $!"
             verwalter_da $!
-            if [ "$WM" = kwin_x11 ] && kwin_6; then
+            if [ "$WM" = kwin_x11 ] && kwin_fragen; then
                 bis 60 "KWin's scripting" kwin_da
                 for wie in terminal launcher; do
                     starten "KWin X11" – $wie
@@ -375,6 +382,7 @@ innen() { # session, on the session bus
         fi
         orca_pruefen
     elif [ "$WM" = kwin_wayland ]; then
+        kwin_fragen || return 0
         # Headless on a virtual output, with XWayland for the X clients; the X server's socket
         # goes into /tmp/.X11-unix, and KWin lets its own user in.
         export XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=wayland-0
